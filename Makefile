@@ -1,0 +1,28 @@
+# make scan: scan a page from the simulated scanner to a BMP file.
+# make test: build everything and run every test.
+# Both install what is missing on a Debian machine first.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup configure build test scan clean
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	@tools/wine-session $(BUILD) ctest -j$(JOBS) --output-on-failure --timeout 300
+
+scan: build
+	@tools/wine-session $(BUILD) ./wine-run bin/twscan.exe $(SCAN_ARGS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,52 @@
+// A small application framework in the shape of the MFC classes the data
+// source is written against, over the real Win32 API.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CWinApp {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+
+    // The profile file and help file. The framework owns both strings, so
+    // installing a caller's value and restoring an earlier one never frees
+    // memory that belongs to somebody else.
+    const char* GetProfileName() const { return m_strProfileName.c_str(); }
+    void SetProfileName(const char* name) { m_strProfileName = name ? name : ""; }
+    const char* GetHelpFilePath() const { return m_strHelpFilePath.c_str(); }
+    void SetHelpFilePath(const char* path) { m_strHelpFilePath = path ? path : ""; }
+    const char* GetAppName() const { return m_strAppName.c_str(); }
+
+    // Profile access. A bare profile name is looked for in the Windows
+    // directory, as the INI functions do. Integers are signed.
+    int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value) const;
+    std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value) const;
+
+    // Called by the library entry glue.
+    void SetInstanceHandle(HINSTANCE instance);
+    HINSTANCE m_hInstance;
+
+private:
+    std::string m_strAppName;
+    std::string m_strProfileName;
+    std::string m_strHelpFilePath;
+};
+
+// The one application object of this module.
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+
+// The application's own message box: owned by the active window, captioned
+// with the application's name.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
