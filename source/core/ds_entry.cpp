@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "data_source_app.h"
+#include "ds_entry.h"
 #include "handlers.h"
 
 namespace {

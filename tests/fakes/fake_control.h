@@ -1,0 +1,30 @@
+// Shared between the fake device libraries and the tests that drive them: a
+// named shared-memory block (per process) holding each fake's scripted
+// results and one call log in call order.
+#pragma once
+
+#include <cstdint>
+
+const int kFakeMaxScript = 64;
+const int kFakeMaxLog = 512;
+
+struct FakeScriptEntry {
+    char lib[32];       // module base name, lower case, e.g. "fake_a.dll"; "" = any fake
+    char function[40];  // IO_ name, or a named value such as "width"
+    int32_t value;
+};
+
+struct FakeLogEntry {
+    char lib[32];
+    char call[216];  // "IO_Name(arg, arg, ...)"
+};
+
+struct FakeSharedState {
+    int32_t scriptCount;
+    FakeScriptEntry script[kFakeMaxScript];
+    int32_t logCount;
+    FakeLogEntry log[kFakeMaxLog];
+};
+
+// The block's name for the calling process.
+void FakeStateName(char* name, int size);

@@ -1,0 +1,124 @@
+#include "ui_automation.h"
+
+#include <cstdio>
+
+namespace {
+
+thread_local CDialogScript* t_pScript = nullptr;
+
+// A message box's message text is the static with this id.
+const int kMessageBoxTextId = 0xffff;
+const int kMessageBoxIconId = 0x14;
+
+std::string WindowText(HWND hwnd)
+{
+    char text[4096] = "";
+    if (hwnd)
+        GetWindowTextA(hwnd, text, sizeof(text));
+    return text;
+}
+
+}  // namespace
+
+CDialogScript::CDialogScript() : m_hHook(nullptr), m_bEcho(false)
+{
+    t_pScript = this;
+    m_hHook = SetWindowsHookExA(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
+}
+
+CDialogScript::~CDialogScript()
+{
+    if (m_hHook)
+        UnhookWindowsHookEx(m_hHook);
+    if (t_pScript == this)
+        t_pScript = nullptr;
+}
+
+void CDialogScript::Expect(const char* caption, int answer)
+{
+    m_Rules.push_back({caption ? caption : "", caption == nullptr, false, answer});
+}
+
+void CDialogScript::Always(const char* caption, int answer)
+{
+    m_Rules.push_back({caption ? caption : "", caption == nullptr, true, answer});
+}
+
+void CDialogScript::OnDialog(std::function<bool(HWND)> handler)
+{
+    m_Handlers.push_back(std::move(handler));
+}
+
+int CDialogScript::UnexpectedCount() const
+{
+    int n = 0;
+    for (const SeenDialog& d : m_Seen)
+        n += d.expected ? 0 : 1;
+    return n;
+}
+
+std::string CDialogScript::Describe() const
+{
+    std::string out;
+    for (const SeenDialog& d : m_Seen) {
+        out += d.expected ? "  box \"" : "  UNEXPECTED box \"";
+        out += d.caption + "\": \"" + d.text + "\"\n";
+    }
+    return out;
+}
+
+LRESULT CALLBACK CDialogScript::HookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    CDialogScript* self = t_pScript;
+    if (self && code == HCBT_ACTIVATE)
+        self->Handle(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(self ? self->m_hHook : nullptr, code, wParam, lParam);
+}
+
+void CDialogScript::Handle(HWND hwnd)
+{
+    char className[64] = "";
+    GetClassNameA(hwnd, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") != 0)
+        return;
+    for (HWND done : m_Handled) {
+        if (done == hwnd)
+            return;  // activated again: answered already
+    }
+    m_Handled.push_back(hwnd);
+
+    for (auto& handler : m_Handlers) {
+        if (handler(hwnd))
+            return;
+    }
+
+    SeenDialog seen;
+    seen.caption = WindowText(hwnd);
+    HWND textItem = GetDlgItem(hwnd, kMessageBoxTextId);
+    seen.isMessageBox = textItem != nullptr;
+    seen.text = WindowText(textItem);
+    seen.className = className;
+    seen.hasCancel = GetDlgItem(hwnd, IDCANCEL) != nullptr;
+    seen.hasIcon = GetDlgItem(hwnd, kMessageBoxIconId) != nullptr &&
+                   IsWindowVisible(GetDlgItem(hwnd, kMessageBoxIconId));
+    seen.expected = false;
+    seen.answer = IDCANCEL;
+
+    for (size_t i = 0; i < m_Rules.size(); ++i) {
+        const Rule& r = m_Rules[i];
+        if (r.anyCaption || r.caption == seen.caption) {
+            seen.expected = true;
+            seen.answer = r.answer;
+            if (!r.always)
+                m_Rules.erase(m_Rules.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    // An unexpected box is closed the safest way it offers.
+    if (!seen.expected && !seen.hasCancel)
+        seen.answer = IDOK;
+    if (m_bEcho)
+        printf("[message box] %s: %s\n", seen.caption.c_str(), seen.text.c_str());
+    m_Seen.push_back(seen);
+    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED), 0);
+}

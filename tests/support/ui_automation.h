@@ -1,0 +1,64 @@
+// Answers the message boxes and dialogs a test's thread opens, from a
+// script, and records each one. A box the script does not expect is still
+// closed (so nothing hangs) and marked unexpected.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SeenDialog {
+    std::string caption;
+    std::string text;  // a message box's message; empty for other dialogs
+    std::string className;
+    bool isMessageBox;
+    bool hasCancel;  // the dialog has an IDCANCEL button
+    bool hasIcon;
+    int answer;
+    bool expected;
+};
+
+class CDialogScript {
+public:
+    // Installs the thread's hook; one script per thread at a time.
+    CDialogScript();
+    ~CDialogScript();
+
+    CDialogScript(const CDialogScript&) = delete;
+    CDialogScript& operator=(const CDialogScript&) = delete;
+
+    // The next box whose caption equals `caption` (nullptr: any caption) is
+    // answered with the command id `answer` (IDOK, IDCANCEL, ...).
+    void Expect(const char* caption, int answer);
+    // Every box with this caption, however many, gets `answer`.
+    void Always(const char* caption, int answer);
+    // A dialog is handed to `handler` (on its activation) instead of being
+    // answered; the handler returns true when it took the dialog.
+    void OnDialog(std::function<bool(HWND)> handler);
+
+    const std::vector<SeenDialog>& Seen() const { return m_Seen; }
+    int UnexpectedCount() const;
+    std::string Describe() const;
+
+    // Prints each box (caption and text) to stdout as it is answered.
+    void SetEcho(bool echo) { m_bEcho = echo; }
+
+private:
+    struct Rule {
+        std::string caption;
+        bool anyCaption;
+        bool always;
+        int answer;
+    };
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+    void Handle(HWND hwnd);
+
+    HHOOK m_hHook;
+    std::vector<Rule> m_Rules;
+    std::vector<SeenDialog> m_Seen;
+    std::vector<std::function<bool(HWND)>> m_Handlers;
+    std::vector<HWND> m_Handled;
+    bool m_bEcho;
+};
