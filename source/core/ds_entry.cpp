@@ -38,12 +38,12 @@ TW_UINT16 DispatchNull(TW_MEMREF)
 
 const TripletEntry kControlTriplets[] = {
     {DAT_NULL, MSG_ANY, DispatchNull, STATE_ANY, false},
-    {DAT_CAPABILITY, MSG_GET, kNotAvailable, STATE_AT_LEAST_4, true},
-    {DAT_CAPABILITY, MSG_GETCURRENT, kNotAvailable, STATE_AT_LEAST_4, true},
-    {DAT_CAPABILITY, MSG_GETDEFAULT, kNotAvailable, STATE_AT_LEAST_4, true},
-    {DAT_CAPABILITY, MSG_SET, kNotAvailable, STATE_EXACTLY_4, true},
-    {DAT_CAPABILITY, MSG_RESET, kNotAvailable, STATE_AT_LEAST_4, true},
-    {DAT_CAPABILITY, MSG_QUERYSUPPORT, kNotAvailable, STATE_ANY, true},
+    {DAT_CAPABILITY, MSG_GET, CapabilityGet, STATE_AT_LEAST_4, true},
+    {DAT_CAPABILITY, MSG_GETCURRENT, CapabilityGetCurrent, STATE_AT_LEAST_4, true},
+    {DAT_CAPABILITY, MSG_GETDEFAULT, CapabilityGetDefault, STATE_AT_LEAST_4, true},
+    {DAT_CAPABILITY, MSG_SET, CapabilitySet, STATE_EXACTLY_4, true},
+    {DAT_CAPABILITY, MSG_RESET, CapabilityReset, STATE_AT_LEAST_4, true},
+    {DAT_CAPABILITY, MSG_QUERYSUPPORT, CapabilityQuerySupport, STATE_ANY, false},
     {DAT_EVENT, MSG_PROCESSEVENT, EventProcessEvent, STATE_AT_LEAST_5, true},
     {DAT_IDENTITY, MSG_GET, IdentityGet, STATE_ANY, true},
     {DAT_IDENTITY, MSG_OPENDS, IdentityOpenDS, STATE_ANY, true},

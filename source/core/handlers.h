@@ -16,6 +16,13 @@ TW_UINT16 IdentityGet(TW_MEMREF pData);
 TW_UINT16 IdentityOpenDS(TW_MEMREF pData);
 TW_UINT16 IdentityCloseDS(TW_MEMREF pData);
 
+TW_UINT16 CapabilityGet(TW_MEMREF pData);
+TW_UINT16 CapabilityGetCurrent(TW_MEMREF pData);
+TW_UINT16 CapabilityGetDefault(TW_MEMREF pData);
+TW_UINT16 CapabilitySet(TW_MEMREF pData);
+TW_UINT16 CapabilityReset(TW_MEMREF pData);
+TW_UINT16 CapabilityQuerySupport(TW_MEMREF pData);
+
 TW_UINT16 UserInterfaceDisableDS(TW_MEMREF pData);
 TW_UINT16 PendingXfersGet(TW_MEMREF pData);
 TW_UINT16 PendingXfersEndXfer(TW_MEMREF pData);

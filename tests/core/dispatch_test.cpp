@@ -252,7 +252,7 @@ TEST_F(InProcessTest, NullDataIsABadValueAfterTheStateCheck)
     const std::pair<TW_UINT16, TW_UINT16> control[] = {
         {DAT_STATUS, MSG_GET},        {DAT_IDENTITY, MSG_GET},       {DAT_IDENTITY, MSG_OPENDS},
         {DAT_PENDINGXFERS, MSG_GET},  {DAT_SETUPMEMXFER, MSG_GET},   {DAT_SETUPFILEXFER, MSG_SET},
-        {DAT_XFERGROUP, MSG_GET},     {DAT_EVENT, MSG_PROCESSEVENT}, {DAT_CAPABILITY, MSG_QUERYSUPPORT},
+        {DAT_XFERGROUP, MSG_GET},     {DAT_EVENT, MSG_PROCESSEVENT}, {DAT_CAPABILITY, MSG_GET},
     };
     for (const auto& c : control) {
         theApp.m_TwainState = 5;
@@ -266,7 +266,8 @@ TEST_F(InProcessTest, NullDataIsABadValueAfterTheStateCheck)
     theApp.m_TwainState = 3;
     EXPECT_EQ(TWRC_FAILURE, DS_Entry(nullptr, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, nullptr));
     EXPECT_EQ(TWCC_SEQERROR, ConditionCode());
-    // Closing needs no data.
+    // Closing and the support query need no data.
+    EXPECT_EQ(TWRC_SUCCESS, DS_Entry(nullptr, DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, nullptr));
     EXPECT_EQ(TWRC_SUCCESS, DS_Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr));
 }
 
