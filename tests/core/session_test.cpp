@@ -197,3 +197,44 @@ TEST_F(SessionTest, IdentityStoresALanguageOnlyWhenNoneIsChosen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, OemProfileInTheWindowsDirectoryHoldsTheSettings)
+{
+    const std::string oem = ProfileFixture::WindowsDir() + "Scan_Tes.INI";
+    ProfileFixture::Remove(oem);
+    SetDrivers({CFakeDevices::Path("fake_a.dll")});
+    ProfileFixture::Write("Scan Settings", "OEM", "1");
+    ProfileFixture::Write("Untitle_SET", "Top", "200");  // the scan folder's profile: not used
+    ProfileFixture::Write("Untitle_SET", "Top", "100", oem);
+    ProfileFixture::Write("Untitle_SET", "Left", "150", oem);
+
+    m_Host.SetHostProductName("Scan Test Host");
+    ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS());
+    TW_IMAGELAYOUT layout = {};
+    ASSERT_EQ(TWRC_SUCCESS, m_Host.Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout));
+    EXPECT_EQ(1, layout.Frame.Top.Whole);
+    EXPECT_EQ(1, layout.Frame.Left.Whole);
+    EXPECT_EQ(32768, layout.Frame.Left.Frac);
+    ProfileFixture::Remove(oem);
+}
+
+TEST_F(SessionTest, EveryLibraryVariantOpensAndClosesWithoutACrash)
+{
+    for (const char* fake : {"fake_bare.dll", "fake_nocapable.dll", "fake_nopagedim.dll", "fake_nocalneeded.dll",
+                             "fake_nocalibrate.dll", "fake_nohas.dll"}) {
+        ProfileFixture::Reset();
+        SetDrivers({CFakeDevices::Path(fake)});
+        ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS()) << fake;
+        TW_SETUPMEMXFER mem = {};
+        EXPECT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &mem)) << fake;
+        TW_CAPABILITY cap = {ICAP_PIXELTYPE, 0, nullptr};
+        EXPECT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap)) << fake;
+        GlobalFree(cap.hContainer);
+        EXPECT_EQ(TWRC_FAILURE, m_Host.DisableDS(nullptr)) << fake;  // state 4
+        EXPECT_EQ(TWRC_SUCCESS, m_Host.CloseDS()) << fake;
+    }
+}
+
+}  // namespace
