@@ -1,0 +1,34 @@
+// The images a simulated sheet can carry: reflectance per colour channel
+// (0..1) at x inches from the sheet's left edge and y inches from its
+// leading edge.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class CSimSheet {
+public:
+    CSimSheet(double width, double length) : m_Width(width), m_Length(length) {}
+    virtual ~CSimSheet() {}
+
+    double Width() const { return m_Width; }
+    double Length() const { return m_Length; }
+    // Only called for points on the sheet.
+    virtual void At(double x, double y, float rgb[3]) const = 0;
+
+private:
+    double m_Width;
+    double m_Length;
+};
+
+const double kLetterWidth = 8.5;
+const double kLetterLength = 11.0;
+const float kPaperWhite = 0.90f;
+const float kInkBlack = 0.03f;
+
+std::unique_ptr<CSimSheet> CreateChartSheet(double width, double length);
+std::unique_ptr<CSimSheet> CreateCalibrationSheet(double width, double length);
+std::unique_ptr<CSimSheet> CreateUniformSheet(double width, double length, const double rgb[3]);
+// Null when the file is not a BMP the simulator reads. A width or length of
+// 0 takes the image's own size at its resolution.
+std::unique_ptr<CSimSheet> LoadBmpSheet(const char* path, double dpi, double width, double length);
