@@ -33,6 +33,9 @@ public:
     std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
     BOOL WriteProfileString(const char* section, const char* entry, const char* value) const;
 
+    // Shows a topic of the application's help file.
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+
     // Called by the library entry glue.
     void SetInstanceHandle(HINSTANCE instance);
     HINSTANCE m_hInstance;
@@ -50,3 +53,13 @@ HINSTANCE AfxGetInstanceHandle();
 // The application's own message box: owned by the active window, captioned
 // with the application's name.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+
+// The window layer: windows, dialogs, property sheets, controls, drawing,
+// menus and files.
+#include "afx_ctrl.h"
+#include "afx_dialog.h"
+#include "afx_file.h"
+#include "afx_gdi.h"
+#include "afx_menu.h"
+#include "afx_sheet.h"
+#include "afx_wnd.h"

@@ -5,6 +5,7 @@
 #include "data_source_app.h"
 #include "fix32.h"
 #include "handlers.h"
+#include "image_buffer.h"
 #include "scanner.h"
 
 namespace {

@@ -81,6 +81,10 @@ void CDialogScript::Handle(HWND hwnd)
     GetClassNameA(hwnd, className, sizeof(className));
     if (lstrcmpA(className, "#32770") != 0)
         return;
+    // Windows of other test programs on the same desktop can be announced
+    // here too; they are not this script's to answer.
+    if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
+        return;
     for (HWND done : m_Handled) {
         if (done == hwnd)
             return;  // activated again: answered already

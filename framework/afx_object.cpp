@@ -1,0 +1,3 @@
+#include "afx_object.h"
+
+const CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr};
