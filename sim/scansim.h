@@ -76,12 +76,13 @@ enum SimSheetKind {
     SIM_SHEET_CALIBRATION = 2,  // white and black zones along its length
     SIM_SHEET_BMP = 3,          // a BMP file (8, 24 or 32 bits, uncompressed)
     SIM_SHEET_UNIFORM = 4,      // one reflectance
+    SIM_SHEET_CARD = 5,         // a business card with the chart's features, smaller
 };
 
 typedef struct SimSheetSpec {
     int kind;
-    double width;  // 0: letter width (a BMP: its own)
-    double length; // 0: letter length (a BMP: its own)
+    double width;  // 0: letter width (a card: 3.5; a BMP: its own)
+    double length; // 0: letter length (a card: 2; a BMP: its own)
     double reflectance[3];  // uniform sheet: red, green, blue, 0..1
     const char* bmpPath;
     double bmpDpi;  // 0: the file's resolution, or 300 without one
@@ -178,6 +179,10 @@ enum SimOption {
     SIM_OPT_SNAP_TO_LINE,   // a read start with the motor on pulls a sheet up to the line (default 1)
     SIM_OPT_PATTERN,        // lines carry SimPatternValue instead of the sheet (default 0)
     SIM_OPT_NOISE,          // sensor noise, hundredths of a level; 0 is exact mode (default 0)
+    // An empty feeder takes another sheet like the last one inserted when
+    // the paper sensor is read with the motor still, as a user feeds the
+    // next page (1 at load, with its chart; 0 after SimReset).
+    SIM_OPT_REFILL,
 };
 void SimSetOption(int option, int value);
 
@@ -256,7 +261,7 @@ void SimClearFaults(void);
 // ---------------------------------------------------------------- settings
 
 // Applies a small INI file: [Sheet] Kind (chart, calibration, bmp, uniform,
-// none), File, Width, Length, Dpi, Reflectance (r,g,b), JamAt; [Simulator]
+// card, none), File, Width, Length, Dpi, Reflectance (r,g,b), JamAt; [Simulator]
 // Noise, Pattern, Buttons. 0 when the file or its BMP cannot be read.
 int SimLoadSettings(const char* path);
 

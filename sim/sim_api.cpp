@@ -56,8 +56,9 @@ int SimInsertSheet(const SimSheetSpec* spec)
 {
     if (!spec)
         return 0;
-    double width = spec->width > 0 ? spec->width : kLetterWidth;
-    double length = spec->length > 0 ? spec->length : kLetterLength;
+    const bool card = spec->kind == SIM_SHEET_CARD;
+    double width = spec->width > 0 ? spec->width : card ? kCardWidth : kLetterWidth;
+    double length = spec->length > 0 ? spec->length : card ? kCardLength : kLetterLength;
     std::unique_ptr<CSimSheet> sheet;
     switch (spec->kind) {
     case SIM_SHEET_CHART:
@@ -65,6 +66,9 @@ int SimInsertSheet(const SimSheetSpec* spec)
         break;
     case SIM_SHEET_CALIBRATION:
         sheet = CreateCalibrationSheet(width, length);
+        break;
+    case SIM_SHEET_CARD:
+        sheet = CreateCardSheet(width, length);
         break;
     case SIM_SHEET_UNIFORM:
         sheet = CreateUniformSheet(width, length, spec->reflectance);
@@ -164,6 +168,9 @@ void SimSetOption(int option, int value)
         break;
     case SIM_OPT_NOISE:
         context.noiseHundredths = value > 0 ? value : 0;
+        break;
+    case SIM_OPT_REFILL:
+        Sim().Paper().SetRefill(value != 0);
         break;
     default:
         break;

@@ -119,6 +119,8 @@ unsigned char CSimChip::Read(unsigned reg)
         m_Context.Warning("read of register 0x%02X, past the registers", reg);
         return 0;
     }
+    if (reg == CHIP_SENSOR && !m_Paper.Sheet() && m_Motion == MOTION_NONE && !m_Lines.Reading())
+        m_Paper.Refill();
     unsigned char value = Peek(reg);
     if (reg == CHIP_RAM_DATA)
         SetRamAddress((RamAddress() + 1) & 0xFFFFFF);

@@ -12,6 +12,8 @@ CSimPaperPath::CSimPaperPath(CSimContext& context) : m_Context(context) { Reset(
 void CSimPaperPath::Reset()
 {
     m_Sheet.reset();
+    m_bRefill = false;
+    m_Prototype.reset();
     m_Lead = 0;
     m_JamAt = 0;
     m_Jammed = false;
@@ -29,6 +31,7 @@ bool CSimPaperPath::Insert(std::unique_ptr<CSimSheet> sheet, double jamAt)
 {
     if (m_Sheet || !sheet)
         return false;
+    m_Prototype = sheet->Clone();
     m_Sheet = std::move(sheet);
     m_Lead = RestLead(m_Context.model);
     m_JamAt = jamAt;
@@ -69,6 +72,12 @@ void CSimPaperPath::Move(double inches)
         m_Context.PaperEvent(SIM_PAPER_EJECTED, m_Lead);
     }
     UpdateSensors();
+}
+
+void CSimPaperPath::Refill()
+{
+    if (m_bRefill && !m_Sheet && m_Prototype)
+        Insert(m_Prototype->Clone(), m_JamAt);
 }
 
 void CSimPaperPath::SnapToLine()

@@ -29,6 +29,12 @@ public:
     void SetBacking(double red, double green, double blue);
     const float* Backing() const { return m_Backing; }
 
+    // With refill on, an empty feeder takes another sheet like the last one
+    // inserted when Refill is called (the chip does so when its paper sensor
+    // is read with the motor still), as a user feeds the next page.
+    void SetRefill(bool refill) { m_bRefill = refill; }
+    void Refill();
+
 private:
     bool Covers(double sensorDistance) const;
     void UpdateSensors();
@@ -42,4 +48,6 @@ private:
     bool m_Sensor1;
     bool m_Sensor2;
     float m_Backing[3];
+    bool m_bRefill;
+    std::unique_ptr<CSimSheet> m_Prototype;
 };

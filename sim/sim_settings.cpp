@@ -13,7 +13,7 @@ struct SheetKindName {
 };
 const SheetKindName kSheetKinds[] = {
     {"chart", SIM_SHEET_CHART}, {"calibration", SIM_SHEET_CALIBRATION}, {"bmp", SIM_SHEET_BMP},
-    {"uniform", SIM_SHEET_UNIFORM}, {"none", 0},
+    {"uniform", SIM_SHEET_UNIFORM}, {"card", SIM_SHEET_CARD}, {"none", 0},
 };
 
 double ReadDouble(const char* file, const char* section, const char* key, double fallback)

@@ -22,14 +22,31 @@ const double kBorderWidth = 0.04;
 const double kGridStep = 0.5;
 const double kGridLine = 0.01;
 const float kGridGrey = 0.45f;
-const ChartBox kChartBoxes[] = {
-    {0.25, 0.25, 2.25, 0.75, {kInkBlack, kInkBlack, kInkBlack}},  // orientation bar
-    {1.0, 1.0, 2.0, 2.0, {0.85f, 0.06f, 0.06f}},                   // red
-    {3.0, 1.0, 4.0, 2.0, {0.06f, 0.80f, 0.06f}},                   // green
-    {5.0, 1.0, 6.0, 2.0, {0.06f, 0.06f, 0.85f}},                   // blue
-};
-const ChartBox kRamp = {0.5, 2.5, 8.0, 3.5, {0, 0, 0}};
 const int kRampSteps = 256;
+const float kRed[3] = {0.85f, 0.06f, 0.06f};
+const float kGreen[3] = {0.06f, 0.80f, 0.06f};
+const float kBlue[3] = {0.06f, 0.06f, 0.85f};
+
+// Where a chart's features lie, inches from its left and leading edges.
+struct ChartLayout {
+    ChartBox boxes[4];  // orientation bar, red, green, blue
+    ChartBox ramp;
+};
+
+#define CHART_BOX(l, t, r, b, colour) {l, t, r, b, {colour[0], colour[1], colour[2]}}
+const float kBlack[3] = {kInkBlack, kInkBlack, kInkBlack};
+const ChartLayout kLetterChart = {
+    {CHART_BOX(0.25, 0.25, 2.25, 0.75, kBlack), CHART_BOX(1.0, 1.0, 2.0, 2.0, kRed),
+     CHART_BOX(3.0, 1.0, 4.0, 2.0, kGreen), CHART_BOX(5.0, 1.0, 6.0, 2.0, kBlue)},
+    {0.5, 2.5, 8.0, 3.5, {0, 0, 0}},
+};
+// A business card carries the same features, smaller.
+const ChartLayout kCardChart = {
+    {CHART_BOX(0.15, 0.15, 1.15, 0.35, kBlack), CHART_BOX(0.3, 0.6, 0.8, 1.1, kRed),
+     CHART_BOX(1.3, 0.6, 1.8, 1.1, kGreen), CHART_BOX(2.3, 0.6, 2.8, 1.1, kBlue)},
+    {0.3, 1.4, 3.2, 1.8, {0, 0, 0}},
+};
+#undef CHART_BOX
 
 bool OnGridLine(double v)
 {
@@ -39,7 +56,12 @@ bool OnGridLine(double v)
 
 class CChartSheet : public CSimSheet {
 public:
-    using CSimSheet::CSimSheet;
+    CChartSheet(double width, double length, const ChartLayout& layout) : CSimSheet(width, length), m_Layout(layout) {}
+
+    std::unique_ptr<CSimSheet> Clone() const override
+    {
+        return std::unique_ptr<CSimSheet>(new CChartSheet(Width(), Length(), m_Layout));
+    }
 
     void At(double x, double y, float rgb[3]) const override
     {
@@ -47,14 +69,15 @@ public:
             SetGrey(rgb, kInkBlack);
             return;
         }
-        for (const ChartBox& box : kChartBoxes) {
+        for (const ChartBox& box : m_Layout.boxes) {
             if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
                 std::memcpy(rgb, box.rgb, sizeof box.rgb);
                 return;
             }
         }
-        if (x >= kRamp.left && x < kRamp.right && y >= kRamp.top && y < kRamp.bottom) {
-            int step = static_cast<int>((x - kRamp.left) / (kRamp.right - kRamp.left) * kRampSteps);
+        const ChartBox& ramp = m_Layout.ramp;
+        if (x >= ramp.left && x < ramp.right && y >= ramp.top && y < ramp.bottom) {
+            int step = static_cast<int>((x - ramp.left) / (ramp.right - ramp.left) * kRampSteps);
             SetGrey(rgb, kPaperWhite * static_cast<float>(step) / (kRampSteps - 1));
             return;
         }
@@ -64,6 +87,9 @@ public:
         }
         SetGrey(rgb, kPaperWhite);
     }
+
+private:
+    const ChartLayout& m_Layout;
 };
 
 // ------------------------------------------------------------ calibration sheet
@@ -80,6 +106,11 @@ const CalibrationZone kCalibrationZones[] = {
 class CCalibrationSheet : public CSimSheet {
 public:
     using CSimSheet::CSimSheet;
+
+    std::unique_ptr<CSimSheet> Clone() const override
+    {
+        return std::unique_ptr<CSimSheet>(new CCalibrationSheet(Width(), Length()));
+    }
 
     void At(double, double y, float rgb[3]) const override
     {
@@ -100,6 +131,8 @@ public:
             m_Rgb[c] = static_cast<float>(rgb[c]);
     }
     void At(double, double, float rgb[3]) const override { std::memcpy(rgb, m_Rgb, sizeof m_Rgb); }
+
+    std::unique_ptr<CSimSheet> Clone() const override { return std::unique_ptr<CSimSheet>(new CUniformSheet(*this)); }
 
 private:
     float m_Rgb[3];
@@ -126,6 +159,8 @@ public:
         for (int c = 0; c < 3; ++c)
             rgb[c] = p[c] / 255.0f;
     }
+
+    std::unique_ptr<CSimSheet> Clone() const override { return std::unique_ptr<CSimSheet>(new CBmpSheet(*this)); }
 
 private:
     int m_Wide;
@@ -163,7 +198,12 @@ bool ReadFileBytes(const char* path, std::vector<unsigned char>& bytes)
 
 std::unique_ptr<CSimSheet> CreateChartSheet(double width, double length)
 {
-    return std::unique_ptr<CSimSheet>(new CChartSheet(width, length));
+    return std::unique_ptr<CSimSheet>(new CChartSheet(width, length, kLetterChart));
+}
+
+std::unique_ptr<CSimSheet> CreateCardSheet(double width, double length)
+{
+    return std::unique_ptr<CSimSheet>(new CChartSheet(width, length, kCardChart));
 }
 
 std::unique_ptr<CSimSheet> CreateCalibrationSheet(double width, double length)

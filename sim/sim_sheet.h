@@ -15,6 +15,8 @@ public:
     double Length() const { return m_Length; }
     // Only called for points on the sheet.
     virtual void At(double x, double y, float rgb[3]) const = 0;
+    // Another sheet like this one.
+    virtual std::unique_ptr<CSimSheet> Clone() const = 0;
 
 private:
     double m_Width;
@@ -23,10 +25,14 @@ private:
 
 const double kLetterWidth = 8.5;
 const double kLetterLength = 11.0;
+const double kCardWidth = 3.5;
+const double kCardLength = 2.0;
 const float kPaperWhite = 0.90f;
 const float kInkBlack = 0.03f;
 
 std::unique_ptr<CSimSheet> CreateChartSheet(double width, double length);
+// The chart's features on a business card.
+std::unique_ptr<CSimSheet> CreateCardSheet(double width, double length);
 std::unique_ptr<CSimSheet> CreateCalibrationSheet(double width, double length);
 std::unique_ptr<CSimSheet> CreateUniformSheet(double width, double length, const double rgb[3]);
 // Null when the file is not a BMP the simulator reads. A width or length of

@@ -37,8 +37,10 @@ CSimulator::CSimulator() : m_Paper(m_Context), m_Chip(m_Context, m_Paper)
     SimModel model;
     SimDefaultModel(&model);
     Reset(model);
-    // Until told otherwise the feeder holds a letter-size test chart.
+    // Until told otherwise the feeder holds a letter-size test chart, and
+    // another one after every page.
     m_Paper.Insert(CreateChartSheet(kLetterWidth, kLetterLength), 0);
+    m_Paper.SetRefill(true);
 }
 
 void CSimulator::Reset(const SimModel& model)

@@ -20,3 +20,4 @@ short CScanControl::GetImageBlock(unsigned char*, short, const ScanSettings*, in
 int CScanControl::StartScanPage(const ScanSettings*, int*, int*, long) { return 1; }
 CScanControl::~CScanControl() {}
 void CScanControl::RestartChip() {}
+void CScanControl::ReleaseLineBuffer() {}

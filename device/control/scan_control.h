@@ -37,6 +37,8 @@ public:
     virtual int StartScanPage(const ScanSettings* settings, int* width, int* height, long sensorPixels);
     virtual ~CScanControl();
     virtual void RestartChip();
+    // Releases the page's replication line buffer, when one is held.
+    virtual void ReleaseLineBuffer();
 };
 
 extern CScanControl* pScanControl;

@@ -54,7 +54,7 @@ TW_UINT16 BuildOneValue(TW_CAPABILITY* cap, TW_UINT16 itemType, TW_UINT32 item)
     return TWRC_SUCCESS;
 }
 
-TW_UINT16 BuildEnumeration(TW_CAPABILITY* cap, const TW_UINT16* items, TW_UINT32 count)
+TW_UINT16 BuildEnumeration(TW_CAPABILITY* cap, const TW_UINT16* items, TW_UINT32 count, TW_UINT32 currentIndex = 0)
 {
     cap->ConType = TWON_ENUMERATION;
     HGLOBAL h = GlobalAlloc(GHND, offsetof(TW_ENUMERATION, ItemList) + count * sizeof(TW_UINT16));
@@ -63,7 +63,7 @@ TW_UINT16 BuildEnumeration(TW_CAPABILITY* cap, const TW_UINT16* items, TW_UINT32
     auto* e = static_cast<TW_ENUMERATION*>(GlobalLock(h));
     e->ItemType = TWTY_UINT16;
     e->NumItems = count;
-    e->CurrentIndex = 0;
+    e->CurrentIndex = currentIndex;
     e->DefaultIndex = 0;
     memcpy(e->ItemList, items, count * sizeof(TW_UINT16));
     GlobalUnlock(h);
@@ -88,6 +88,17 @@ TW_UINT16 BuildRange(TW_CAPABILITY* cap, TW_UINT32 min, TW_UINT32 max, TW_UINT32
     GlobalUnlock(h);
     cap->hContainer = h;
     return TWRC_SUCCESS;
+}
+
+// Where the current value stands in a list: its index, or 0 when the list
+// does not hold it.
+TW_UINT32 IndexOf(const TW_UINT16* items, TW_UINT32 count, int value)
+{
+    for (TW_UINT32 i = 0; i < count; ++i) {
+        if (items[i] == value)
+            return i;
+    }
+    return 0;
 }
 
 TW_UINT32 Uint16Item(int value)
@@ -120,13 +131,14 @@ TW_UINT16 Get(TW_CAPABILITY* cap, GetKind kind)
     case ICAP_PIXELTYPE:
         if (kind == GET_ALL) {
             const TW_UINT16 types[] = {TWPT_BW, TWPT_GRAY, TWPT_RGB};
-            return BuildEnumeration(cap, types, IsColorCapable() ? 3 : 2);
+            const TW_UINT32 count = IsColorCapable() ? 3 : 2;
+            return BuildEnumeration(cap, types, count, IndexOf(types, count, theApp.GetPixelType()));
         }
         return BuildOneValue(cap, TWTY_UINT16, kind == GET_CURRENT ? Uint16Item(theApp.GetPixelType()) : 0);
     case ICAP_XFERMECH:
         if (kind == GET_ALL) {
             const TW_UINT16 mechs[] = {TWSX_MEMORY, TWSX_NATIVE, TWSX_FILE};
-            return BuildEnumeration(cap, mechs, 3);
+            return BuildEnumeration(cap, mechs, 3, IndexOf(mechs, 3, g_XferMech));
         }
         return BuildOneValue(cap, TWTY_UINT16, kind == GET_CURRENT ? Uint16Item(g_XferMech) : TW_UINT32{TWSX_MEMORY});
     case CAP_FEEDERENABLED:
@@ -134,7 +146,7 @@ TW_UINT16 Get(TW_CAPABILITY* cap, GetKind kind)
     case CAP_FEEDERLOADED:
         if (!theApp.m_hDeviceLib || !Feeder())
             return theApp.Fail(TWCC_BADCAP);
-        return BuildOneValue(cap, TWTY_BOOL, static_cast<TW_UINT32>(DeviceIsPaperOn()));
+        return BuildOneValue(cap, TWTY_BOOL, DeviceIsPaperOn() != 0 ? TRUE : FALSE);
     case CAP_SUPPORTEDCAPS:
         return BuildEnumeration(cap, kSupportedCaps, sizeof(kSupportedCaps) / sizeof(kSupportedCaps[0]));
     case CAP_AUTOFEED:
@@ -168,10 +180,29 @@ TW_UINT16 Get(TW_CAPABILITY* cap, GetKind kind)
     }
 }
 
-// The host's container, locked for reading; null when the handle is unusable.
+// Bytes of one item of each TWAIN item type, TWTY_INT8 to TWTY_STR255.
+const TW_UINT32 kItemSizes[] = {1, 2, 4, 1, 2, 4, 2, 4, 16, 34, 66, 130, 256};
+
+// The host's container, locked for reading; usable only when it holds all
+// that its type says it holds.
 class CHostContainer {
 public:
-    explicit CHostContainer(TW_HANDLE h) : m_h(h), m_p(h ? GlobalLock(h) : nullptr) {}
+    CHostContainer(TW_HANDLE h, TW_UINT16 conType) : m_h(h), m_p(h ? GlobalLock(h) : nullptr), m_bValid(false)
+    {
+        if (!m_p)
+            return;
+        const SIZE_T size = GlobalSize(m_h);
+        if (conType == TWON_ONEVALUE) {
+            m_bValid = size >= sizeof(TW_ONEVALUE);
+        } else if (conType == TWON_ENUMERATION && size >= offsetof(TW_ENUMERATION, ItemList)) {
+            const TW_ENUMERATION* e = Enumeration();
+            const TW_UINT32 types = sizeof(kItemSizes) / sizeof(kItemSizes[0]);
+            m_bValid = e->NumItems > 0 && e->ItemType < types &&
+                       e->NumItems <= (size - offsetof(TW_ENUMERATION, ItemList)) / kItemSizes[e->ItemType];
+        } else if (conType == TWON_RANGE) {
+            m_bValid = size >= sizeof(TW_RANGE);
+        }
+    }
     ~CHostContainer()
     {
         if (m_p)
@@ -181,11 +212,12 @@ public:
     CHostContainer& operator=(const CHostContainer&) = delete;
     const TW_ONEVALUE* OneValue() const { return static_cast<const TW_ONEVALUE*>(m_p); }
     const TW_ENUMERATION* Enumeration() const { return static_cast<const TW_ENUMERATION*>(m_p); }
-    bool IsValid() const { return m_p != nullptr; }
+    bool IsValid() const { return m_bValid; }
 
 private:
     TW_HANDLE m_h;
     void* m_p;
+    bool m_bValid;
 };
 
 enum Outcome { OK, BAD_VALUE, BAD_CAP, NO_CODE };
@@ -261,7 +293,7 @@ Outcome SetEnumeration(TW_UINT16 capId, const TW_ENUMERATION* e)
     case CAP_FEEDERENABLED:
         return BAD_VALUE;
     case ICAP_PIXELTYPE:
-        theApp.IgnorePixelType(e->NumItems > 0 ? e->ItemList[0] : 0);
+        theApp.IgnorePixelType(e->ItemList[0]);
         return OK;
     case ICAP_XFERMECH:
     case ICAP_BRIGHTNESS:
@@ -340,17 +372,21 @@ TW_UINT16 CapabilityGetDefault(TW_MEMREF pData)
 TW_UINT16 CapabilitySet(TW_MEMREF pData)
 {
     const auto* cap = static_cast<const TW_CAPABILITY*>(pData);
-    if (cap->ConType != TWON_ONEVALUE && cap->ConType != TWON_ENUMERATION)
-        return Result(SetOtherContainer(cap->Cap, cap->ConType));
-    if (!IsSupported(cap->Cap))
+    const bool readsItems = cap->ConType == TWON_ONEVALUE || cap->ConType == TWON_ENUMERATION;
+    const Outcome other = readsItems ? OK : SetOtherContainer(cap->Cap, cap->ConType);
+    if (other != OK)
+        return Result(other);
+    if (readsItems && !IsSupported(cap->Cap))
         return theApp.Fail(TWCC_BADCAP);
-    // A container the source cannot read holds no acceptable value.
-    CHostContainer container(cap->hContainer);
+    // A container the source cannot read whole holds no acceptable value.
+    CHostContainer container(cap->hContainer, cap->ConType);
     if (!container.IsValid())
         return theApp.Fail(TWCC_BADVALUE);
     if (cap->ConType == TWON_ONEVALUE)
         return Result(SetOneValue(cap->Cap, container.OneValue()->Item));
-    return Result(SetEnumeration(cap->Cap, container.Enumeration()));
+    if (cap->ConType == TWON_ENUMERATION)
+        return Result(SetEnumeration(cap->Cap, container.Enumeration()));
+    return TWRC_SUCCESS;
 }
 
 TW_UINT16 CapabilityReset(TW_MEMREF pData)

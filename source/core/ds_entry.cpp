@@ -27,10 +27,6 @@ struct TripletEntry {
 
 const TW_UINT16 MSG_ANY = 0xffff;
 
-// Handlers that their own module does not provide yet answer as a source
-// without that triplet would: a protocol the source does not speak.
-const TripletHandler kNotAvailable = nullptr;
-
 TW_UINT16 DispatchNull(TW_MEMREF)
 {
     return TWRC_FAILURE;
@@ -57,7 +53,7 @@ const TripletEntry kControlTriplets[] = {
     {DAT_SETUPFILEXFER, MSG_RESET, SetupFileXferReset, STATE_AT_LEAST_4, true},
     {DAT_SETUPFILEXFER, MSG_SET, SetupFileXferSet, STATE_AT_LEAST_4, true},
     {DAT_STATUS, MSG_GET, StatusGet, STATE_ANY, true},
-    {DAT_USERINTERFACE, MSG_ENABLEDS, kNotAvailable, STATE_EXACTLY_4, true},
+    {DAT_USERINTERFACE, MSG_ENABLEDS, UserInterfaceEnableDS, STATE_EXACTLY_4, true},
     {DAT_USERINTERFACE, MSG_DISABLEDS, UserInterfaceDisableDS, STATE_ANY, true},  // checks its state itself
     {DAT_XFERGROUP, MSG_GET, XferGroupGet, STATE_AT_LEAST_4, true},
 };
@@ -68,9 +64,9 @@ const TripletEntry kImageTriplets[] = {
     {DAT_IMAGELAYOUT, MSG_GETDEFAULT, ImageLayoutGetDefault, STATE_AT_LEAST_4, true},
     {DAT_IMAGELAYOUT, MSG_RESET, ImageLayoutReset, STATE_AT_LEAST_4, true},
     {DAT_IMAGELAYOUT, MSG_SET, ImageLayoutSet, STATE_AT_LEAST_4, true},
-    {DAT_IMAGEMEMXFER, MSG_GET, kNotAvailable, STATE_AT_LEAST_5, true},
-    {DAT_IMAGENATIVEXFER, MSG_GET, kNotAvailable, STATE_EXACTLY_6, true},
-    {DAT_IMAGEFILEXFER, MSG_GET, kNotAvailable, STATE_EXACTLY_6, false},
+    {DAT_IMAGEMEMXFER, MSG_GET, ImageMemXferGet, STATE_AT_LEAST_5, true},
+    {DAT_IMAGENATIVEXFER, MSG_GET, ImageNativeXferGet, STATE_EXACTLY_6, true},
+    {DAT_IMAGEFILEXFER, MSG_GET, ImageFileXferGet, STATE_EXACTLY_6, false},
     {DAT_CIECOLOR, MSG_GET, RefuseProtocol, STATE_ANY, false},
     {DAT_GRAYRESPONSE, MSG_SET, RefuseProtocol, STATE_ANY, false},
     {DAT_GRAYRESPONSE, MSG_RESET, RefuseProtocol, STATE_ANY, false},
@@ -118,8 +114,6 @@ TW_UINT16 Dispatch(const TripletEntry (&table)[N], TW_UINT16 dat, TW_UINT16 msg,
             return theApp.Fail(TWCC_SEQERROR);
         if (e.needsData && !pData)
             return theApp.Fail(TWCC_BADVALUE);
-        if (!e.handler)
-            return theApp.Fail(TWCC_BADPROTOCOL);
         return e.handler(pData);
     }
     return TWRC_FAILURE;

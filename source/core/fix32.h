@@ -1,6 +1,8 @@
 // Conversions between TWAIN's fixed-point values and the source's units.
 #pragma once
 
+#include <cmath>
+
 #include "../../shared/twain_types.h"
 
 // A value in hundredths (of an inch) as TW_FIX32 of value / 100.
@@ -22,8 +24,9 @@ inline TW_FIX32 IntToFix32(int value)
     return f;
 }
 
-// Back to hundredths, truncated to 16 bits.
-inline int16_t Fix32ToHundredths(TW_FIX32 f)
+// Back to hundredths, rounded to the nearest, so that a value read back
+// from its TW_FIX32 is the value itself.
+inline int32_t Fix32ToHundredths(TW_FIX32 f)
 {
-    return static_cast<int16_t>(static_cast<int32_t>((f.Whole + f.Frac / 65536.0) * 100.0));
+    return static_cast<int32_t>(std::floor((f.Whole + f.Frac / 65536.0) * 100.0 + 0.5));
 }

@@ -23,6 +23,7 @@ TW_UINT16 CapabilitySet(TW_MEMREF pData);
 TW_UINT16 CapabilityReset(TW_MEMREF pData);
 TW_UINT16 CapabilityQuerySupport(TW_MEMREF pData);
 
+TW_UINT16 UserInterfaceEnableDS(TW_MEMREF pData);
 TW_UINT16 UserInterfaceDisableDS(TW_MEMREF pData);
 TW_UINT16 PendingXfersGet(TW_MEMREF pData);
 TW_UINT16 PendingXfersEndXfer(TW_MEMREF pData);
@@ -38,6 +39,9 @@ TW_UINT16 ImageLayoutGet(TW_MEMREF pData);
 TW_UINT16 ImageLayoutGetDefault(TW_MEMREF pData);
 TW_UINT16 ImageLayoutReset(TW_MEMREF pData);
 TW_UINT16 ImageLayoutSet(TW_MEMREF pData);
+TW_UINT16 ImageMemXferGet(TW_MEMREF pData);
+TW_UINT16 ImageNativeXferGet(TW_MEMREF pData);
+TW_UINT16 ImageFileXferGet(TW_MEMREF pData);
 
 // The colour-response, compression and palette triplets this source refuses.
 TW_UINT16 RefuseProtocol(TW_MEMREF pData);

@@ -5,6 +5,7 @@
 #include "../ui/localized_text.h"
 #include "data_source_app.h"
 #include "handlers.h"
+#include "memory_xfer.h"
 #include "scan_folder.h"
 #include "scan_settings_profile.h"
 #include "system_language.h"
@@ -74,6 +75,8 @@ TW_UINT16 IdentityGet(TW_MEMREF pData)
 
 TW_UINT16 IdentityOpenDS(TW_MEMREF pData)
 {
+    // A memory transfer page the host left open ends with its session.
+    EndMemoryXferPage();
     // One session at a time: a second open changes nothing of the first.
     if (theApp.m_TwainState >= 4)
         return theApp.Fail(TWCC_MAXCONNECTIONS);
@@ -142,6 +145,7 @@ TW_UINT16 IdentityOpenDS(TW_MEMREF pData)
 
 TW_UINT16 IdentityCloseDS(TW_MEMREF)
 {
+    EndMemoryXferPage();
     ReleaseSessionMutex();
     FreeDeviceLibrary();
     theApp.m_TwainState = 3;

@@ -6,6 +6,8 @@
 #include "fix32.h"
 #include "handlers.h"
 #include "image_buffer.h"
+#include "memory_xfer.h"
+#include "scan_folder.h"
 #include "scanner.h"
 
 namespace {
@@ -30,11 +32,52 @@ void FillFileXfer(TW_SETUPFILEXFER* setup, const char* name)
     setup->VRefNum = 0;
 }
 
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A component that the system would read as the parent folder: "..", also
+// with more dots or trailing spaces, which it strips.
+bool IsParentComponent(const char* begin, const char* end)
+{
+    while (end > begin && end[-1] == ' ')
+        --end;
+    if (end - begin < 2)
+        return false;
+    for (const char* p = begin; p < end; ++p) {
+        if (*p != '.')
+            return false;
+    }
+    return true;
+}
+
+// A file transfer name stays inside the scan folder: relative, without a
+// drive, without a way up, and short enough to form a path.
+bool IsScanFolderName(const char* name)
+{
+    if (!name[0] || IsSeparator(name[0]) || name[1] == ':')
+        return false;
+    for (const char* begin = name; *begin;) {
+        const char* end = begin;
+        while (*end && !IsSeparator(*end))
+            ++end;
+        if (IsParentComponent(begin, end))
+            return false;
+        begin = *end ? end + 1 : end;
+    }
+    char folder[MAX_PATH];
+    GetScanFolder(folder);
+    return strlen(folder) + strlen(name) <= MAX_PATH - 1;
+}
+
 }  // namespace
 
 TW_UINT16 UserInterfaceDisableDS(TW_MEMREF pData)
 {
-    // The device library's scan session ends whatever the state.
+    // The device library's scan session ends whatever the state; a memory
+    // transfer page left open ends before it.
+    EndMemoryXferPage();
     DeviceEndScan();
     if (theApp.m_TwainState != 5)
         return theApp.Fail(TWCC_SEQERROR);
@@ -51,6 +94,7 @@ TW_UINT16 PendingXfersGet(TW_MEMREF pData)
 
 TW_UINT16 PendingXfersEndXfer(TW_MEMREF pData)
 {
+    EndMemoryXferPage();
     // Only this host is given more than one page per enabling.
     int16_t count = theApp.IsHost("PageManager") ? g_PendingXfers : 0;
     g_PendingXfers = count;
@@ -61,6 +105,7 @@ TW_UINT16 PendingXfersEndXfer(TW_MEMREF pData)
 
 TW_UINT16 PendingXfersReset(TW_MEMREF pData)
 {
+    EndMemoryXferPage();
     g_PendingXfers = 0;
     static_cast<TW_PENDINGXFERS*>(pData)->Count = 0;
     theApp.m_TwainState = 5;
@@ -114,11 +159,13 @@ TW_UINT16 SetupFileXferReset(TW_MEMREF pData)
 TW_UINT16 SetupFileXferSet(TW_MEMREF pData)
 {
     const auto* setup = static_cast<const TW_SETUPFILEXFER*>(pData);
-    if (setup->Format != TWFF_BMP)
+    // The host's name may arrive unterminated.
+    char name[sizeof(setup->FileName) + 1];
+    CopyText(name, sizeof(name), setup->FileName, sizeof(setup->FileName));
+    if (setup->Format != TWFF_BMP || !IsScanFolderName(name))
         return theApp.Fail(TWCC_BADVALUE);
     g_FileXferFormat = TWFF_BMP;
-    // The host's name may arrive unterminated.
-    CopyText(g_FileXferName, sizeof(g_FileXferName), setup->FileName, sizeof(setup->FileName));
+    SetFileXferName(name);
     return TWRC_SUCCESS;
 }
 
@@ -197,19 +244,21 @@ TW_UINT16 ImageLayoutReset(TW_MEMREF pData)
 TW_UINT16 ImageLayoutSet(TW_MEMREF pData)
 {
     const TW_FRAME& f = static_cast<const TW_IMAGELAYOUT*>(pData)->Frame;
-    const int16_t top = Fix32ToHundredths(f.Top);
-    const int16_t left = Fix32ToHundredths(f.Left);
-    const int16_t bottom = Fix32ToHundredths(f.Bottom);
-    const int16_t right = Fix32ToHundredths(f.Right);
-    auto within = [](int v, int hi) { return v >= 0 && v <= hi; };
-    if (!within(top, 1400) || !within(bottom, 1400) || !within(left, 850) || !within(right, 850)) {
+    // Checked before narrowing, so a huge edge cannot wrap into the range.
+    const int32_t top = Fix32ToHundredths(f.Top);
+    const int32_t left = Fix32ToHundredths(f.Left);
+    const int32_t bottom = Fix32ToHundredths(f.Bottom);
+    const int32_t right = Fix32ToHundredths(f.Right);
+    auto within = [](int32_t v, int32_t hi) { return v >= 0 && v <= hi; };
+    if (!within(top, 1400) || !within(bottom, 1400) || !within(left, 850) || !within(right, 850) ||
+        right <= left || bottom <= top) {
         theApp.SetConditionCode(TWCC_BADVALUE);
         return TWRC_CHECKSTATUS;
     }
     ScanSettings& s = theApp.m_ScanSettings;
-    s.top = top;
-    s.left = left;
-    s.bottom = bottom;
-    s.right = right;
+    s.top = static_cast<int16_t>(top);
+    s.left = static_cast<int16_t>(left);
+    s.bottom = static_cast<int16_t>(bottom);
+    s.right = static_cast<int16_t>(right);
     return TWRC_SUCCESS;
 }

@@ -114,6 +114,7 @@ struct GetCase {
     TW_UINT16 conType;  // 0: fails with TWCC_BADCAP
     TW_UINT16 itemType;
     std::vector<TW_UINT32> values;
+    TW_UINT32 currentIndex;  // of an enumeration: where the current value stands
 };
 
 TEST_F(CapabilityTest, GetMessagesOfEveryCapability)
@@ -132,11 +133,11 @@ TEST_F(CapabilityTest, GetMessagesOfEveryCapability)
         {CAP_XFERCOUNT, G, ONE, TWTY_UINT16, {3}},
         {CAP_XFERCOUNT, D, ONE, TWTY_UINT16, {3}},
         {ICAP_COMPRESSION, C, ONE, TWTY_UINT16, {0}},
-        {ICAP_PIXELTYPE, G, ENUM, TWTY_UINT16, {0, 1, 2}},
+        {ICAP_PIXELTYPE, G, ENUM, TWTY_UINT16, {0, 1, 2}, 2},
         {ICAP_PIXELTYPE, C, ONE, TWTY_UINT16, {2}},
         {ICAP_PIXELTYPE, D, ONE, TWTY_UINT16, {0}},
         {ICAP_UNITS, G, ONE, TWTY_UINT16, {0}},
-        {ICAP_XFERMECH, G, ENUM, TWTY_UINT16, {2, 0, 1}},
+        {ICAP_XFERMECH, G, ENUM, TWTY_UINT16, {2, 0, 1}, 2},
         {ICAP_XFERMECH, C, ONE, TWTY_UINT16, {1}},
         {ICAP_XFERMECH, D, ONE, TWTY_UINT16, {2}},
         {CAP_FEEDERENABLED, G, ONE, TWTY_BOOL, {1}},
@@ -175,7 +176,7 @@ TEST_F(CapabilityTest, GetMessagesOfEveryCapability)
         EXPECT_EQ(c.conType, g.conType);
         EXPECT_EQ(c.itemType, g.itemType);
         EXPECT_EQ(c.values, g.values);
-        EXPECT_EQ(0u, g.currentIndex);
+        EXPECT_EQ(c.currentIndex, g.currentIndex);
         EXPECT_EQ(0u, g.defaultIndex);
     }
 }

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 const int kFakeMaxScript = 64;
+
+// A scripted value that gives the function's default answer back, for a
+// script that takes back an earlier one.
+const int32_t kFakeDefault = INT32_MIN;
 const int kFakeMaxLog = 512;
 
 struct FakeScriptEntry {
@@ -28,3 +32,12 @@ struct FakeSharedState {
 
 // The block's name for the calling process.
 void FakeStateName(char* name, int size);
+
+// The page the fakes deliver through IO_GetImageBlock: byte i of page row y
+// (counted from the top of the sheet, in the device's order: blue, green,
+// red for colour). Neighbouring rows and neighbouring bytes differ, so a
+// flipped, shifted or colour-swapped image shows; padding bytes are 0.
+inline unsigned char FakePageByte(int row, int byteIndex)
+{
+    return static_cast<unsigned char>((row * 7 + byteIndex * 13 + (row >> 8) * 3 + 1) & 0xff);
+}

@@ -12,6 +12,7 @@
 #include "shared/io_functions.h"
 
 #include "fake_control.h"
+#include "source/core/image_buffer.h"
 
 namespace {
 
@@ -56,9 +57,73 @@ int Result(const char* function, int defaultValue)
     for (int i = 0; i < s->scriptCount; ++i) {
         const FakeScriptEntry& e = s->script[i];
         if (strcmp(e.function, function) == 0 && (e.lib[0] == '\0' || strcmp(e.lib, g_libName) == 0))
-            value = e.value;
+            value = e.value == kFakeDefault ? defaultValue : e.value;
     }
     return value;
+}
+
+// The scripted value of a function's n-th call since the library was loaded
+// ("IO_IsPaperOn#2"), else the function's own script, else the default.
+int Answer(const char* function, int defaultValue)
+{
+    struct Counter {
+        const char* function;
+        int calls;
+    };
+    static Counter counters[16];
+    Counter* c = nullptr;
+    for (Counter& k : counters) {
+        if (!k.function || strcmp(k.function, function) == 0) {
+            k.function = function;
+            c = &k;
+            break;
+        }
+    }
+    char key[48];
+    snprintf(key, sizeof(key), "%s#%d", function, c ? ++c->calls : 0);
+    return Result(key, Result(function, defaultValue));
+}
+
+// The page in progress: block calls and rows delivered since the page start.
+int g_blockCalls = 0;
+int g_rowsDelivered = 0;
+
+// n rows of the page from g_rowsDelivered on, last scanned row first.
+void FillRows(void* buffer, int n, const ScanSettings* s, int width)
+{
+    const int bits = !s ? 8 : s->scanMode == 4 ? 24 : s->scanMode == 1 || s->scanMode == 64 ? 8 : 1;
+    const int bpr = BytesPerRow(bits, width);
+    const int data = bits == 24 ? 3 * width : bits == 8 ? width : (width + 7) / 8;
+    auto* out = static_cast<unsigned char*>(buffer);
+    for (int i = 0; i < n; ++i) {
+        const int row = g_rowsDelivered + n - 1 - i;
+        unsigned char* p = out + static_cast<size_t>(i) * static_cast<size_t>(bpr);
+        for (int x = 0; x < bpr; ++x)
+            p[x] = x < data ? FakePageByte(row, x) : 0;
+    }
+    g_rowsDelivered += n;
+}
+
+// A disk that goes away under the page: every handle of this process to a
+// BMP file is closed, so the next write to it fails.
+void ClosePageFiles()
+{
+    typedef DWORD(WINAPI * FinalPathName)(HANDLE, LPSTR, DWORD, DWORD);
+    auto finalPathName =
+        reinterpret_cast<FinalPathName>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA"));
+    if (!finalPathName)
+        return;
+    for (uintptr_t v = 4; v < 0x4000; v += 4) {
+        HANDLE h = reinterpret_cast<HANDLE>(v);
+        if (GetFileType(h) != FILE_TYPE_DISK)
+            continue;
+        char path[MAX_PATH] = "";
+        const DWORD n = finalPathName(h, path, sizeof(path), 0);
+        if (n >= 4 && n < sizeof(path) && lstrcmpiA(path + n - 4, ".bmp") == 0) {
+            Log("close %s", path);
+            CloseHandle(h);
+        }
+    }
 }
 
 void WriteText(char* dest, const char* function, const char* text)
@@ -93,7 +158,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 
 extern "C" {
 
-int IO_StartScan() { Log("IO_StartScan()"); return Result("IO_StartScan", 1); }
+int IO_StartScan() { Log("IO_StartScan()"); return Answer("IO_StartScan", 1); }
 int IO_EndScan() { Log("IO_EndScan()"); return Result("IO_EndScan", 1); }
 void IO_ResetHardware() { Log("IO_ResetHardware()"); }
 void IO_ProcessPaperJam() { Log("IO_ProcessPaperJam()"); }
@@ -102,11 +167,13 @@ int IO_TrueColor() { Log("IO_TrueColor()"); return Result("IO_TrueColor", 1); }
 int IO_StartScanPage(const ScanSettings* s, int* width, int* height)
 {
     Log("IO_StartScanPage(mode %d, res %d)", s ? s->scanMode : -1, s ? s->res : -1);
+    g_blockCalls = 0;
+    g_rowsDelivered = 0;
     if (width)
         *width = Result("width", 0);
     if (height)
         *height = Result("height", 0);
-    return Result("IO_StartScanPage", 1);
+    return Answer("IO_StartScanPage", 1);
 }
 
 int IO_GetPageDimension(const ScanSettings* s, int* width, int* height)
@@ -140,17 +207,33 @@ int IO_CalibrateScanner(short paperSource)
     return Result("IO_CalibrateScanner", 1);
 }
 int IO_FeedOn() { Log("IO_FeedOn()"); return Result("IO_FeedOn", 1); }
-int IO_FeedPage() { Log("IO_FeedPage()"); return Result("IO_FeedPage", 1); }
+int IO_FeedPage() { Log("IO_FeedPage()"); return Answer("IO_FeedPage", 1); }
 int IO_FeedBack(int ms, int speed) { Log("IO_FeedBack(%d, %d)", ms, speed); return Result("IO_FeedBack", 1); }
 int IO_Clean() { Log("IO_Clean()"); return Result("IO_Clean", 1); }
-int IO_IsPaperOn() { Log("IO_IsPaperOn()"); return Result("IO_IsPaperOn", 1); }
+int IO_IsPaperOn() { Log("IO_IsPaperOn()"); return Answer("IO_IsPaperOn", 1); }
 int IO_IsButtonOn() { Log("IO_IsButtonOn()"); return Result("IO_IsButtonOn", 0); }
 short IO_IsButtonDown() { Log("IO_IsButtonDown()"); return static_cast<short>(Result("IO_IsButtonDown", 0)); }
 
 short IO_GetImageBlock(void* buffer, short rows, const ScanSettings* s, int width, int height)
 {
     Log("IO_GetImageBlock(%d, %d, %d)", rows, width, height);
-    return static_cast<short>(Result("IO_GetImageBlock", rows));
+    // Scripts: "IO_GetImageBlock" for every call, "IO_GetImageBlock#n" for
+    // the n-th call of the page, "sheetRows" for a sheet that ends after
+    // that many rows (short blocks, then -5), "closePageFileAtBlock".
+    ++g_blockCalls;
+    char key[40];
+    snprintf(key, sizeof(key), "IO_GetImageBlock#%d", g_blockCalls);
+    int r = Result(key, Result("IO_GetImageBlock", rows));
+    const int sheetRows = Result("sheetRows", 0);
+    if (r > 0 && sheetRows > 0) {
+        const int left = sheetRows - g_rowsDelivered;
+        r = left <= 0 ? -5 : r > left ? left : r;
+    }
+    if (r > 0 && buffer)
+        FillRows(buffer, r < rows ? r : rows, s, width);
+    if (Result("closePageFileAtBlock", 0) == g_blockCalls)
+        ClosePageFiles();
+    return static_cast<short>(r);
 }
 
 void IO_GetHalftonePattern(void*, void*) { Log("IO_GetHalftonePattern()"); }
@@ -192,7 +275,11 @@ int IO_HasScanner(const char* modelId)
     return Result("IO_HasScanner", 1);
 }
 
-int IO_IsCalibrationNeeded() { Log("IO_IsCalibrationNeeded()"); return Result("IO_IsCalibrationNeeded", 0); }
+int IO_IsCalibrationNeeded()
+{
+    Log("IO_IsCalibrationNeeded()");
+    return Answer("IO_IsCalibrationNeeded", 0);
+}
 int IO_IsCapableOf(short code)
 {
     Log("IO_IsCapableOf(%d)", code);

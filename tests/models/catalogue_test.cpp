@@ -11,9 +11,22 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "device/calibration/color_calibrator.h"
+#include "device/calibration/color_sheet_calibrator.h"
+#include "device/calibration/color_sheet_calibrator2.h"
+#include "device/calibration/forwarding_calibrator.h"
+#include "device/calibration/four_channel_calibrator.h"
+#include "device/calibration/gray_calibrator.h"
+#include "device/calibration/gray_sheet_calibrator.h"
+#include "device/control/chip_scan_control.h"
+#include "device/control/cmdlib_port.h"
+#include "device/control/cmdlib_scan_control.h"
+#include "device/control/device_globals.h"
 #include "device/control/scan_control.h"
+#include "device/control/scan_ui.h"
 #include "device/models/model_collaborators.h"
 #include "device/models/model_factory.h"
 #include "device/models/scanner_models.h"
@@ -96,6 +109,20 @@ const ExpectedRow kExpectedRows[] = {
     {39, 1, OWN, FOLDER_WINDOWS, 0, 0, 738, 10000, 0, 700, 2, SENSOR_PROFILE_E, CALIBRATOR_COLOR_SHEET, PORT_USB, CONTROL_CHIP, 1, 1},
 };
 static_assert(sizeof kExpectedRows / sizeof kExpectedRows[0] == kModelCount, "one expectation per row");
+
+// The classes behind the kinds, in the order of the enums.
+const std::type_info* const kProfileClasses[] = {
+    &typeid(CSensorProfileA), &typeid(CSensorProfileB), &typeid(CSensorProfileC),
+    &typeid(CSensorProfileD), &typeid(CSensorProfileE), &typeid(CSensorProfileF),
+    &typeid(CSensorProfileG), &typeid(CSensorProfileH), &typeid(CSensorProfileI),
+};
+const std::type_info* const kCalibratorClasses[] = {
+    &typeid(CColorSheetCalibrator), &typeid(CColorSheetCalibrator2), &typeid(CGraySheetCalibrator),
+    &typeid(CColorCalibrator),      &typeid(CGrayCalibrator),        &typeid(CForwardingCalibrator),
+    &typeid(CFourChannelCalibrator),
+};
+const std::type_info* const kPortClasses[] = {&typeid(CUsbScanPort), &typeid(CCmdLibPort)};
+const std::type_info* const kControlClasses[] = {&typeid(CChipScanControl), &typeid(CCmdLibScanControl)};
 
 std::string WindowsDirectory()
 {
@@ -183,10 +210,23 @@ TEST_F(CatalogueTest, EveryRowReportsItsColumnsAndBringsUpItsObjects)
         EXPECT_EQ(profile.set600.pixels, pSensorProfile->GetPixelsPerLine());
         EXPECT_EQ(profile.windows.gray[5], pSensorProfile->GetGrayEndB());
 
-        if (e.port == PORT_USB) {
-            ASSERT_NE(nullptr, pScannerPort);
-            const int simulated = row.vendorId == m_Sim.vendorId && row.productId == m_Sim.productId;
-            EXPECT_EQ(simulated, pScannerPort->IsOpen());
+        // The classes of the row's five objects.
+        EXPECT_TRUE(typeid(*pSensorProfile) == *kProfileClasses[e.profile]);
+        ASSERT_NE(nullptr, pCalibrator);
+        EXPECT_TRUE(typeid(*pCalibrator) == *kCalibratorClasses[e.calibrator]) << typeid(*pCalibrator).name();
+        ASSERT_NE(nullptr, pScannerPort);
+        EXPECT_TRUE(typeid(*pScannerPort) == *kPortClasses[e.port]);
+        ASSERT_NE(nullptr, pScanUI);
+        EXPECT_NE(nullptr, pScanUI->pS);
+        ASSERT_NE(nullptr, pScanControl);
+        EXPECT_TRUE(typeid(*pScanControl) == *kControlClasses[e.control]);
+
+        const int simulated =
+            e.port == PORT_USB && row.vendorId == m_Sim.vendorId && row.productId == m_Sim.productId;
+        EXPECT_EQ(simulated, pScannerPort->IsOpen());
+        // The command-driven port has no device to hold yet.
+        if (e.port == PORT_CMDLIB) {
+            EXPECT_EQ(kNoCmdLibDevice, g_hDevice);
         }
 
         model.reset();
@@ -268,9 +308,19 @@ public:
     ~CLoggedProfile() override { g_Deleted.push_back("profile"); }
 };
 
+class CLoggedCalibrator : public CCalibrator {
+public:
+    ~CLoggedCalibrator() override { g_Deleted.push_back("calibrator"); }
+};
+
 class CLoggedPort : public CScannerPort {
 public:
     ~CLoggedPort() override { g_Deleted.push_back("port"); }
+};
+
+class CLoggedScanUI : public CScanUI {
+public:
+    ~CLoggedScanUI() override { g_Deleted.push_back("settings"); }
 };
 
 class CLoggedControl : public CScanControl {
@@ -286,27 +336,35 @@ public:
     void InitSingleLightRegisters() override {}
 };
 
+template <class Base, class Logged>
+void Replace(Base*& pointer, int present)
+{
+    delete pointer;
+    pointer = present ? new Logged : nullptr;
+}
+
 TEST_F(CatalogueTest, DeletingAModelDeletesItsObjectsInReverseOrder)
 {
     struct Case {
-        int control, port;
+        int control, settings, port, calibrator;
         std::vector<std::string> deleted;
     };
     const Case cases[] = {
-        {1, 1, {"control", "port", "profile"}},
-        {0, 1, {"port", "profile"}},
-        {1, 0, {"control", "profile"}},
+        {1, 1, 1, 1, {"control", "settings", "port", "calibrator", "profile"}},
+        {0, 1, 1, 1, {"settings", "port", "calibrator", "profile"}},
+        {1, 0, 1, 0, {"control", "port", "profile"}},
+        {1, 1, 0, 1, {"control", "settings", "calibrator", "profile"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "control " << c.control << " port " << c.port);
+        SCOPED_TRACE(testing::Message() << "control " << c.control << " settings " << c.settings << " port "
+                                        << c.port << " calibrator " << c.calibrator);
         std::unique_ptr<CScannerModel> model(CreateModel(2));
         ASSERT_TRUE(model);
-        delete pSensorProfile;
-        pSensorProfile = new CLoggedProfile;
-        delete pScannerPort;
-        pScannerPort = c.port ? new CLoggedPort : nullptr;
-        delete pScanControl;
-        pScanControl = c.control ? new CLoggedControl : nullptr;
+        Replace<CSensorProfile, CLoggedProfile>(pSensorProfile, 1);
+        Replace<CCalibrator, CLoggedCalibrator>(pCalibrator, c.calibrator);
+        Replace<CScannerPort, CLoggedPort>(pScannerPort, c.port);
+        Replace<CScanUI, CLoggedScanUI>(pScanUI, c.settings);
+        Replace<CScanControl, CLoggedControl>(pScanControl, c.control);
         g_Deleted.clear();
         model.reset();
         EXPECT_EQ(c.deleted, g_Deleted);
@@ -340,6 +398,24 @@ TEST_F(CatalogueTest, AFailedAllocationLeavesOnlyItsObjectMissing)
     EXPECT_EQ(nullptr, pScannerPort);
     ASSERT_NE(nullptr, pSensorProfile);
     EXPECT_EQ(600, pSensorProfile->GetDpi());
+    model.reset();
+    ExpectNoCollaborators();
+    EXPECT_EQ(0, SimOpenHandleCount());
+
+    // The settings holder: the other four objects are there.
+    for (size_t other : {sizeof(CModel02), sizeof(CSensorProfileE), sizeof(CColorSheetCalibrator),
+                         sizeof(CUsbScanPort), sizeof(CChipScanControl), sizeof(ScanSettings)})
+        ASSERT_NE(sizeof(CScanUI), other);
+    g_FailSize = sizeof(CScanUI);
+    model.reset(CreateModel(2));
+    g_FailSize = 0;
+    ASSERT_TRUE(model);
+    EXPECT_EQ(nullptr, pScanUI);
+    EXPECT_NE(nullptr, pSensorProfile);
+    EXPECT_NE(nullptr, pCalibrator);
+    ASSERT_NE(nullptr, pScannerPort);
+    EXPECT_EQ(1, pScannerPort->IsOpen());
+    EXPECT_NE(nullptr, pScanControl);
     model.reset();
     ExpectNoCollaborators();
     EXPECT_EQ(0, SimOpenHandleCount());

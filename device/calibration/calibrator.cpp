@@ -1,0 +1,72 @@
+#include "calibrator.h"
+
+#include "calibration_math.h"
+#include "calibration_reload.h"
+
+#include "../control/chip_register.h"
+#include "../control/device_globals.h"
+#include "../control/scan_control.h"
+#include "../control/scan_ui.h"
+#include "../model/scanner_model.h"
+#include "../models/sensor_profile.h"
+#include "../models/sensor_selection.h"
+#include "../transport/scanner_port.h"
+
+CCalibrator* pCalibrator = nullptr;
+
+// The engines set m_nShadingLines; the forwarding engine never reads it.
+CCalibrator::CCalibrator() : m_nShadingLines(0) {}
+
+CCalibrator::~CCalibrator() {}
+
+int CCalibrator::Calibrate() { return 0; }
+void CCalibrator::PrepareCalibration() {}
+int CCalibrator::LineOffset() { return 0; }
+int CCalibrator::LineGain() { return 0; }
+int CCalibrator::PixelOffset() { return 0; }
+int CCalibrator::PixelGain() { return 0; }
+int CCalibrator::GrayPixelOffset() { return 0; }
+int CCalibrator::GrayPixelGain() { return 0; }
+void CCalibrator::FillGammaTbl(int, float, float, float) {}
+void CCalibrator::FillFGammaTbl(int, float, float, float) {}
+int CCalibrator::FindFirstLine() { return 0; }
+void CCalibrator::FillCalibData() {}
+void CCalibrator::FillFCalibData() {}
+
+int CCalibrator::FindWindowLevels(const unsigned char* line, int window, int* maxAverage, int* level, int low,
+                                  int high, int count)
+{
+    return Calibration::FindWindowLevels(line, window, maxAverage, level, low, high, count);
+}
+
+void CCalibrator::GainCodeFromRatio(float ratio, unsigned short* code) { Calibration::GainCodeFromRatio(ratio, code); }
+
+int CCalibrator::StepOffsetCode(int level, int low, int high, unsigned short* code)
+{
+    return Calibration::StepOffsetCode(level, low, high, code);
+}
+
+int CCalibrator::BeginCalibration(short scanMode)
+{
+    if (g_hDevice == kNoCmdLibDevice)
+        return 0;
+    if (!pScanUI || !pScanUI->pS || !pSensorProfile || !pScanControl || !pScannerPort || !pScannerModel)
+        return 0;
+    pScanUI->pS->scanMode = scanMode;
+    SelectSetForCalibration(pSensorProfile, pScannerModel->GetResolutionMode());
+    return 1;
+}
+
+int CCalibrator::FailCalibration()
+{
+    if (pScannerPort)
+        pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
+    return 0;
+}
+
+int CCalibrator::SucceedCalibration()
+{
+    pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
+    g_bCalibDataLoaded = 0;
+    return 1;
+}

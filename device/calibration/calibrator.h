@@ -1,0 +1,53 @@
+// The interface of the calibration engines. Every model creates one engine
+// (pCalibrator); an engine reaches its collaborators only through the
+// process-wide pointers, g_RegisterImage and the store g_IniPath. The
+// operations below are in their slot order; what the base does is the
+// behaviour of every engine that does not override it.
+#pragma once
+
+// The gain value the engines start from before a line gain computes the codes.
+const unsigned short kUnityGain = 0x4000;
+
+class CCalibrator {
+public:
+    CCalibrator();
+    CCalibrator(const CCalibrator&) = delete;
+    CCalibrator& operator=(const CCalibrator&) = delete;
+
+    // 1 success, 0 failure; the caller has checked the port.
+    virtual int Calibrate();
+    virtual ~CCalibrator();
+    virtual void PrepareCalibration();
+    // The measuring helpers every engine shares (calibration_math.h).
+    virtual int FindWindowLevels(const unsigned char* line, int window, int* maxAverage, int* level, int low,
+                                 int high, int count);
+    virtual void GainCodeFromRatio(float ratio, unsigned short* code);
+    virtual int StepOffsetCode(int level, int low, int high, unsigned short* code);
+    virtual int LineOffset();
+    virtual int LineGain();
+    virtual int PixelOffset();
+    virtual int PixelGain();
+    virtual int GrayPixelOffset();
+    virtual int GrayPixelGain();
+    virtual void FillGammaTbl(int fixed, float gammaR, float gammaG, float gammaB);
+    virtual void FillFGammaTbl(int fixed, float gammaR, float gammaG, float gammaB);
+    // 1 when a dark line came within the search's reads.
+    virtual int FindFirstLine();
+    virtual void FillCalibData();
+    virtual void FillFCalibData();
+
+    // Lines the shading steps average by default; each engine sets it.
+    int m_nShadingLines;
+
+protected:
+    // The start every engine but the forwarding one makes: 0 without a
+    // device or a collaborator; else the settings copy's scan mode, the
+    // sensor set of the model's mode, and 1.
+    int BeginCalibration(short scanMode);
+    // Lights off; 0.
+    int FailCalibration();
+    // Lights off, the calibration data to be loaded again at the next page; 1.
+    int SucceedCalibration();
+};
+
+extern CCalibrator* pCalibrator;

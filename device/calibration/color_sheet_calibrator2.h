@@ -1,0 +1,36 @@
+// The second colour sheet engine, with its own line offset, line reader and line gain.
+#pragma once
+
+#include "calibrator.h"
+
+class CColorSheetCalibrator2 : public CCalibrator {
+public:
+    CColorSheetCalibrator2();
+
+    // The colour tables (banks 2, 6, 10) and the store's colour rows.
+    void FillGammaTbl(int fixed, float gammaR, float gammaG, float gammaB) override;
+    void FillCalibData() override;
+
+    void SetOffsetR(unsigned short value) { m_OffsetR = value; }
+    void SetOffsetG(unsigned short value) { m_OffsetG = value; }
+    void SetOffsetB(unsigned short value) { m_OffsetB = value; }
+    void SetGainR(unsigned short value) { m_GainR = value; }
+    void SetGainG(unsigned short value) { m_GainG = value; }
+    void SetGainB(unsigned short value) { m_GainB = value; }
+
+    // AFE codes: offsets 6-bit sign-magnitude, gains as the gain registers take them.
+    unsigned short m_OffsetR;
+    unsigned short m_OffsetG;
+    unsigned short m_OffsetB;
+    unsigned short m_GainR;
+    unsigned short m_GainG;
+    unsigned short m_GainB;
+    char m_szTrace[200];
+    // The AFE values after the first line gain; the sheet seek programs them.
+    unsigned short m_SavedOffsetR;
+    unsigned short m_SavedOffsetG;
+    unsigned short m_SavedOffsetB;
+    unsigned short m_SavedGainR;
+    unsigned short m_SavedGainG;
+    unsigned short m_SavedGainB;
+};

@@ -1,0 +1,5 @@
+#include "forwarding_calibrator.h"
+
+#include "../control/scan_control.h"
+
+int CForwardingCalibrator::Calibrate() { return pScanControl ? pScanControl->CalibrateDevice() : 0; }

@@ -1,0 +1,7 @@
+#include "cmdlib_port.h"
+
+#include "device_globals.h"
+
+CCmdLibPort::CCmdLibPort() { g_hDevice = kNoCmdLibDevice; }
+
+CCmdLibPort::~CCmdLibPort() {}

@@ -1,0 +1,126 @@
+// The calibration engines as their classes stand before their sequences:
+// constructor values, the base behaviour, the forwarding engine, and the
+// measuring helpers every engine shares.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "device/calibration/calibration_math.h"
+#include "device/calibration/color_calibrator.h"
+#include "device/calibration/color_sheet_calibrator.h"
+#include "device/calibration/color_sheet_calibrator2.h"
+#include "device/calibration/four_channel_calibrator.h"
+#include "device/calibration/gray_calibrator.h"
+#include "device/calibration/gray_sheet_calibrator.h"
+#include "device/control/scan_control.h"
+#include "device/models/model_collaborators.h"
+
+namespace {
+
+template <class T>
+std::vector<unsigned short> Colour(const T& e)
+{
+    return {e.m_OffsetR, e.m_OffsetG, e.m_OffsetB, e.m_GainR, e.m_GainG, e.m_GainB};
+}
+
+template <class T>
+std::vector<unsigned short> Gray(const T& e)
+{
+    return {e.m_Offset, e.m_Gain};
+}
+
+TEST(CalibratorTest, EnginesStartFromTheirOwnValues)
+{
+    const std::vector<unsigned short> colour = {0, 0, 0, 0x4000, 0x4000, 0x4000};
+    const std::vector<unsigned short> gray = {0, 0x4000};
+    EXPECT_EQ(colour, Colour(CColorSheetCalibrator()));
+    EXPECT_EQ(colour, Colour(CColorSheetCalibrator2()));
+    EXPECT_EQ(colour, Colour(CColorCalibrator()));
+    EXPECT_EQ(gray, Gray(CGraySheetCalibrator()));
+    EXPECT_EQ(gray, Gray(CGrayCalibrator()));
+    CFourChannelCalibrator four;
+    EXPECT_EQ((std::vector<unsigned short>{0, 0, 0, 0, 25, 25, 25, 1}),
+              (std::vector<unsigned short>{four.m_OffsetR, four.m_OffsetG, four.m_OffsetB, four.m_OffsetF,
+                                           four.m_GainR, four.m_GainG, four.m_GainB, four.m_GainF}));
+
+    EXPECT_EQ(512, CColorSheetCalibrator().m_nShadingLines);
+    EXPECT_EQ(512, CColorSheetCalibrator2().m_nShadingLines);
+    EXPECT_EQ(1024, CGraySheetCalibrator().m_nShadingLines);
+    EXPECT_EQ(200, CColorCalibrator().m_nShadingLines);
+    EXPECT_EQ(1024, CGrayCalibrator().m_nShadingLines);
+    EXPECT_EQ(512, four.m_nShadingLines);
+
+    CColorSheetCalibrator sheet;
+    sheet.SetOffsetG(0x23);
+    sheet.SetGainB(17);
+    EXPECT_EQ((std::vector<unsigned short>{0, 0x23, 0, 0x4000, 0x4000, 17}), Colour(sheet));
+}
+
+// What the Calibrate of the scan control reports.
+class CCalibratingControl : public CScanControl {
+public:
+    int CalibrateDevice() override { return ++m_Calls; }
+    int IsPaperOn() override { return 0; }
+    int IsPaperOn2() override { return 0; }
+    int GetSensorState() override { return 0; }
+    int IsButtonOn() override { return 0; }
+    short IsButtonDown() override { return 0; }
+    int IsPaperRaw() override { return 0; }
+    void InitColorRegisters() override {}
+    void InitSingleLightRegisters() override {}
+    int m_Calls = 0;
+};
+
+TEST(CalibratorTest, OnlyTheForwardingEngineCalibratesBeforeItsSequenceExists)
+{
+    CCalibratingControl control;
+    pScanControl = &control;
+    for (int kind = CALIBRATOR_COLOR_SHEET; kind <= CALIBRATOR_FOUR_CHANNEL; ++kind) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        std::unique_ptr<CCalibrator> engine(CreateCalibrator(static_cast<CalibratorKind>(kind)));
+        ASSERT_TRUE(engine);
+        const int forwarding = kind == CALIBRATOR_FORWARDING;
+        control.m_Calls = 0;
+        EXPECT_EQ(forwarding, engine->Calibrate());
+        EXPECT_EQ(forwarding, control.m_Calls);
+        EXPECT_EQ(0, engine->LineOffset());
+        EXPECT_EQ(0, engine->LineGain());
+        EXPECT_EQ(0, engine->PixelOffset());
+        EXPECT_EQ(0, engine->PixelGain());
+        EXPECT_EQ(0, engine->GrayPixelOffset());
+        EXPECT_EQ(0, engine->GrayPixelGain());
+    }
+    pScanControl = nullptr;
+    EXPECT_EQ(0, std::unique_ptr<CCalibrator>(CreateCalibrator(CALIBRATOR_FORWARDING))->Calibrate());
+    EXPECT_EQ(nullptr, CreateCalibrator(static_cast<CalibratorKind>(CALIBRATOR_FOUR_CHANNEL + 1)));
+}
+
+// The measuring helpers are the shared ones (their cases: tests/calibration).
+TEST(CalibratorTest, EveryEngineMeasuresWithTheSharedHelpers)
+{
+    const unsigned char line[] = {250, 250, 140, 160, 90, 30};
+    for (int kind = CALIBRATOR_COLOR_SHEET; kind <= CALIBRATOR_FOUR_CHANNEL; ++kind) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        std::unique_ptr<CCalibrator> engine(CreateCalibrator(static_cast<CalibratorKind>(kind)));
+        int maxAverage = -1, level = -1, sharedMax = -2, sharedLevel = -2;
+        EXPECT_EQ(Calibration::FindWindowLevels(line, 2, &sharedMax, &sharedLevel, 400, 1000, 6),
+                  engine->FindWindowLevels(line, 2, &maxAverage, &level, 400, 1000, 6));
+        EXPECT_EQ(sharedMax, maxAverage);
+        EXPECT_EQ(sharedLevel, level);
+        for (float ratio : {0.9f, 2.0f, 3.5f}) {
+            unsigned short code = 0xFFFF, shared = 0xFFFE;
+            engine->GainCodeFromRatio(ratio, &code);
+            Calibration::GainCodeFromRatio(ratio, &shared);
+            EXPECT_EQ(shared, code) << ratio;
+        }
+        for (int level : {300, 700, 2000}) {
+            unsigned short code = 0x04, shared = 0x04;
+            EXPECT_EQ(Calibration::StepOffsetCode(level, 400, 1000, &shared),
+                      engine->StepOffsetCode(level, 400, 1000, &code));
+            EXPECT_EQ(shared, code) << level;
+        }
+    }
+}
+
+}  // namespace

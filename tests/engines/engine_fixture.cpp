@@ -1,0 +1,50 @@
+#include "engine_fixture.h"
+
+#include "device/calibration/calibration_math.h"
+
+const std::vector<const StoreSetting*> kColourLineKeys = {
+    &kLineOffsetR,  &kLineOffsetG,  &kLineOffsetB,  &kLineGainR,      &kLineGainG,        &kLineGainB,
+    &kLineGainMaxR, &kLineGainMaxG, &kLineGainMaxB, &kAutoRedEnd,     &kAutoGreenEnd,     &kAutoBlueEnd,
+    &kAutoGrayRedEnd, &kAutoGrayGreenEnd, &kAutoGrayBlueEnd, &kAutoClkEnd};
+
+void EngineTest::SetUp()
+{
+    CalibSimTest::SetUp();
+    ASSERT_NE(nullptr, pCalibrator);
+}
+
+void EngineTest::InsertCalibrationSheet()
+{
+    SimSheetSpec sheet = {};
+    sheet.kind = SIM_SHEET_CALIBRATION;
+    ASSERT_EQ(1, SimInsertSheet(&sheet));
+}
+
+void EngineTest::InsertUniform(double reflectance)
+{
+    SimSheetSpec sheet = UniformSheet(reflectance);
+    ASSERT_EQ(1, SimInsertSheet(&sheet));
+}
+
+double EngineTest::UnderSensor() const
+{
+    SimSheetState state = Sheet();
+    double rgb[3] = {0, 0, 0};
+    if (!state.present || !SimSheetReflectance(state.width / 2, state.lead, rgb))
+        return -1;
+    return rgb[0];
+}
+
+std::vector<int> EngineTest::LitMaxima()
+{
+    const unsigned p = Pixels();
+    std::vector<unsigned char> line(3 * p);
+    EXPECT_EQ(1, Engine().GetOneLine(line.data(), 1, 4));
+    std::vector<int> maxima;
+    for (int c = 0; c < 3; ++c) {
+        int maxAverage = 0, level = 0;
+        Calibration::FindWindowLevels(line.data() + c * p, 100, &maxAverage, &level, 400, 1000, int(p));
+        maxima.push_back(maxAverage);
+    }
+    return maxima;
+}

@@ -1,0 +1,27 @@
+// The colour sheet engine's model on the simulator, a store of the test's
+// own, and the sheets the engine calibrates on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "device/calibration/color_sheet_calibrator.h"
+#include "tests/calibration/calib_sim_fixture.h"
+
+class EngineTest : public CalibSimTest {
+protected:
+    void SetUp() override;
+    CColorSheetCalibrator& Engine() { return *static_cast<CColorSheetCalibrator*>(pCalibrator); }
+    void InsertCalibrationSheet();
+    void InsertUniform(double reflectance);
+    // A key of the selected set's calibration section; -1 when absent.
+    int Key(const StoreSetting& setting) const { return Store().GetInt(setting, -1); }
+    long FileSize(ShadingFile file) const { return Store().GetShadingFileSize(file); }
+    // The reflectance of the sheet under the sensor line, red; -1 off the sheet.
+    double UnderSensor() const;
+    // The maximum 100-pixel window average of each plane of a lit colour line.
+    std::vector<int> LitMaxima();
+};
+
+// Every key the colour line steps write.
+extern const std::vector<const StoreSetting*> kColourLineKeys;

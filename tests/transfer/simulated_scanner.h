@@ -1,0 +1,40 @@
+// The simulated scanner's own controls, for a host that drives the
+// simulator's build of the device library without a person at the screen:
+// sheets go into its feeder as a person would put them in.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CSimulatedScanner {
+public:
+    CSimulatedScanner();
+    ~CSimulatedScanner();
+    CSimulatedScanner(const CSimulatedScanner&) = delete;
+    CSimulatedScanner& operator=(const CSimulatedScanner&) = delete;
+
+    // Finds the simulator beside the device library at driverPath; false
+    // when that library is not the simulator's build.
+    bool Attach(const std::string& driverPath);
+    bool IsAttached() const { return m_pfnInsert != nullptr; }
+
+    // Puts the test chart (or the calibration sheet) into the feeder,
+    // taking out a sheet that is still there.
+    bool InsertChart();
+    bool InsertCalibrationSheet();
+
+    // Until the calibration engines calibrate the simulated scanner, its
+    // calibration store gets a neutral calibration (dark 0, gain 1.0) for
+    // both sensor resolutions, so that pages can be scanned; they are then
+    // uncalibrated. Returns the store's folder.
+    static std::string SeedNeutralCalibration();
+
+private:
+    bool Insert(int kind);
+
+    HMODULE m_hSim;
+    void* m_pfnInsert;
+    void* m_pfnState;
+    void* m_pfnRemove;
+};
