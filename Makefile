@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test scan clean
+.PHONY: all setup configure build test scan bench clean
 
 all: build
 
@@ -25,6 +25,10 @@ test: build
 
 scan: build
 	@tools/wine-session $(BUILD) ./wine-run bin/twscan.exe $(SCAN_ARGS)
+
+# The scan command's cost per page beside a plain BMP write of the same size.
+bench: build
+	@tools/wine-session $(BUILD) sh ../bench/run.sh
 
 clean:
 	rm -rf $(BUILD)
