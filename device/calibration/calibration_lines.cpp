@@ -35,6 +35,7 @@ const unsigned kFirstLineSamples = 200;
 const unsigned kFirstLineDark = 100;
 const long kBlackSum = 40000;
 const long kWhiteSum = 120000;
+const unsigned long kSeekSettleMs = 20;
 
 int Command(unsigned char command) { return pScannerPort->WriteRegister(CHIP_COMMAND, command); }
 
@@ -207,7 +208,7 @@ int SeekSheetArea(const SheetSeekForm& form, int area)
     }
     ok &= Command(CHIP_CMD_IDLE);
     ok &= Command(CHIP_CMD_READ);
-    ChipWait(20);
+    ChipWait(kSeekSettleMs);
     const unsigned pixels = static_cast<unsigned>(lineBytes / reader.planes);
     for (int read = 0; ok && read < form.maxReads; ++read) {
         // The chip keeps reading and the sheet keeps moving between reads.

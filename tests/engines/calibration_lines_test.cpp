@@ -2,6 +2,7 @@
 // the sheet seeks, the first-line search and the common start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "device/calibration/calibration_lines.h"
@@ -63,13 +64,12 @@ TEST(EngineSheetAreaTest, BothEndsMustPassTheThreshold)
         {"a short sensor has no right end", 200, 200, 900, 0, 0},
     };
     for (const Case& c : cases) {
-        std::vector<unsigned char> line(3 * c.pixels, 0);
-        for (unsigned i = 200; i < 1000; ++i)
-            line[i] = c.left;
-        for (unsigned i = c.pixels >= 1000 ? c.pixels - 1000 : 0; i + 201 <= c.pixels && c.pixels >= 1000; ++i)
-            line[i] = c.right;
-        EXPECT_EQ(c.black, Calibration::SheetAreaReached(line.data(), line.size(), c.pixels, 0)) << c.what;
-        EXPECT_EQ(c.white, Calibration::SheetAreaReached(line.data(), line.size(), c.pixels, 1)) << c.what;
+        std::vector<unsigned char> line(3 * p, 0);
+        std::fill(line.begin() + 200, line.begin() + 1000, c.left);
+        if (c.pixels >= 1000)
+            std::fill(line.begin() + (c.pixels - 1000), line.begin() + (c.pixels - 200), c.right);
+        EXPECT_EQ(c.black, Calibration::SheetAreaReached(line.data(), 3 * c.pixels, c.pixels, 0)) << c.what;
+        EXPECT_EQ(c.white, Calibration::SheetAreaReached(line.data(), 3 * c.pixels, c.pixels, 1)) << c.what;
     }
 }
 
@@ -101,8 +101,9 @@ TEST_F(EngineLinesTest, ReadersAverageTheFirstCountLines)
         for (int plane = 0; plane < planes; ++plane)
             for (int x = 0; x < int(p) - 2; x += 97)
                 ASSERT_EQ(PatternAverage(c.count, x, c.colour ? plane : 2), line[plane * p + x]) << plane << " " << x;
-        if (!c.colour)
+        if (!c.colour) {
             EXPECT_EQ(0xEE, line[p]);
+        }
     }
 }
 

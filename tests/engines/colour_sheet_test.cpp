@@ -235,8 +235,9 @@ TEST_P(EngineFailureTest, StopsWithTheLightsOffAndKeepsWhatWasStored)
     EXPECT_EQ(0, Engine().Calibrate());
     EXPECT_EQ(1, g_bCalibDataLoaded);
     EXPECT_EQ(c.fileErrors, boxes.Seen().size());
-    if (c.lightsReadable)
+    if (c.lightsReadable) {
         EXPECT_EQ(0, SimGetRegister(0x29));
+    }
     std::snprintf(g_IniPath, kIniPathSize, "%s", store.c_str());
     EXPECT_EQ(c.offsetKeys, Key(kLineOffsetR) >= 0);
     EXPECT_EQ(c.gainKeys, Key(kLineGainR) >= 0);

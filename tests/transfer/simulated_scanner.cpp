@@ -86,9 +86,14 @@ std::string CSimulatedScanner::SeedNeutralCalibration()
     std::vector<unsigned char> gain(40000, 0);
     for (size_t i = 0; i < gain.size(); i += 2)
         gain[i] = 0x40;
+    // What an earlier calibration stored (AFE keys, grey and fourth-light
+    // rows) would otherwise still shape the page.
+    DeleteFileA((store + "vevazuz.ini").c_str());
     for (const char* digit : {"3", "6"}) {
-        WriteWhole(store + "PixOff" + digit + ".dat", dark);
-        WriteWhole(store + "PixGan" + digit + ".dat", gain);
+        for (const char* name : {"PixOff", "PixOffG", "PixOffF", "PxOffGF"})
+            WriteWhole(store + name + digit + ".dat", dark);
+        for (const char* name : {"PixGan", "PixGanG", "PixGanF", "PxGanGF"})
+            WriteWhole(store + name + digit + ".dat", gain);
     }
     return store;
 }
