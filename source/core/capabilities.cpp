@@ -220,7 +220,7 @@ private:
     bool m_bValid;
 };
 
-enum Outcome { OK, BAD_VALUE, BAD_CAP, NO_CODE };
+enum Outcome { OK, BAD_VALUE, BAD_CAP, NO_CODE, RANGE_ONLY };
 
 TW_UINT16 Result(Outcome outcome)
 {
@@ -232,6 +232,7 @@ TW_UINT16 Result(Outcome outcome)
     case BAD_CAP:
         return theApp.Fail(TWCC_BADCAP);
     case NO_CODE:
+    case RANGE_ONLY:
         return TWRC_FAILURE;
     }
     return TWRC_FAILURE;
@@ -286,59 +287,36 @@ Outcome SetOneValue(TW_UINT16 capId, TW_UINT32 item)
     }
 }
 
-Outcome SetEnumeration(TW_UINT16 capId, const TW_ENUMERATION* e)
-{
-    switch (capId) {
-    case CAP_XFERCOUNT:
-    case CAP_FEEDERENABLED:
-        return BAD_VALUE;
-    case ICAP_PIXELTYPE:
-        theApp.IgnorePixelType(e->ItemList[0]);
-        return OK;
-    case ICAP_XFERMECH:
-    case ICAP_BRIGHTNESS:
-    case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION:
-    case ICAP_BITDEPTH:
-        return OK;
-    case ICAP_COMPRESSION:
-    case ICAP_UNITS:
-    case ICAP_PLANARCHUNKY:
-    case CAP_AUTOFEED:
-    case CAP_INDICATORS:
-    case ICAP_IMAGEFILEFORMAT:
-    case ICAP_BITORDER:
-    case ICAP_PIXELFLAVOR:
-        return NO_CODE;
-    default:
-        return BAD_CAP;
-    }
-}
+// What MSG_SET makes of an enumeration and of any other container; a
+// one-value container is SetOneValue's. Capabilities not listed are bad.
+struct ContainerRule {
+    TW_UINT16 cap;
+    Outcome enumeration;
+    Outcome other;
+};
 
-Outcome SetOtherContainer(TW_UINT16 capId, TW_UINT16 conType)
+const ContainerRule kContainerRules[] = {
+    {CAP_XFERCOUNT, BAD_VALUE, BAD_VALUE},   {ICAP_COMPRESSION, NO_CODE, NO_CODE},
+    {ICAP_UNITS, NO_CODE, NO_CODE},          {ICAP_PLANARCHUNKY, NO_CODE, NO_CODE},
+    {ICAP_PIXELTYPE, OK, BAD_VALUE},         {ICAP_XFERMECH, OK, BAD_VALUE},
+    {CAP_FEEDERENABLED, BAD_VALUE, BAD_VALUE}, {CAP_AUTOFEED, NO_CODE, NO_CODE},
+    {CAP_INDICATORS, NO_CODE, NO_CODE},      {ICAP_BRIGHTNESS, OK, BAD_VALUE},
+    {ICAP_IMAGEFILEFORMAT, NO_CODE, NO_CODE}, {ICAP_XRESOLUTION, OK, RANGE_ONLY},
+    {ICAP_YRESOLUTION, OK, RANGE_ONLY},      {ICAP_BITORDER, NO_CODE, NO_CODE},
+    {ICAP_PIXELFLAVOR, NO_CODE, NO_CODE},    {ICAP_BITDEPTH, OK, BAD_CAP},
+};
+
+Outcome ContainerOutcome(TW_UINT16 capId, TW_UINT16 conType)
 {
-    switch (capId) {
-    case CAP_XFERCOUNT:
-    case ICAP_PIXELTYPE:
-    case ICAP_XFERMECH:
-    case CAP_FEEDERENABLED:
-    case ICAP_BRIGHTNESS:
-        return BAD_VALUE;
-    case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION:
-        return conType == TWON_RANGE ? OK : BAD_VALUE;
-    case ICAP_COMPRESSION:
-    case ICAP_UNITS:
-    case ICAP_PLANARCHUNKY:
-    case CAP_AUTOFEED:
-    case CAP_INDICATORS:
-    case ICAP_IMAGEFILEFORMAT:
-    case ICAP_BITORDER:
-    case ICAP_PIXELFLAVOR:
-        return NO_CODE;
-    default:
-        return BAD_CAP;
+    for (const ContainerRule& r : kContainerRules) {
+        if (r.cap != capId)
+            continue;
+        const Outcome o = conType == TWON_ENUMERATION ? r.enumeration : r.other;
+        if (o == RANGE_ONLY)
+            return conType == TWON_RANGE ? OK : BAD_VALUE;
+        return o;
     }
+    return BAD_CAP;
 }
 
 bool IsSupported(TW_UINT16 capId)
@@ -373,7 +351,7 @@ TW_UINT16 CapabilitySet(TW_MEMREF pData)
 {
     const auto* cap = static_cast<const TW_CAPABILITY*>(pData);
     const bool readsItems = cap->ConType == TWON_ONEVALUE || cap->ConType == TWON_ENUMERATION;
-    const Outcome other = readsItems ? OK : SetOtherContainer(cap->Cap, cap->ConType);
+    const Outcome other = readsItems ? OK : ContainerOutcome(cap->Cap, cap->ConType);
     if (other != OK)
         return Result(other);
     if (readsItems && !IsSupported(cap->Cap))
@@ -385,7 +363,7 @@ TW_UINT16 CapabilitySet(TW_MEMREF pData)
     if (cap->ConType == TWON_ONEVALUE)
         return Result(SetOneValue(cap->Cap, container.OneValue()->Item));
     if (cap->ConType == TWON_ENUMERATION)
-        return Result(SetEnumeration(cap->Cap, container.Enumeration()));
+        return Result(ContainerOutcome(cap->Cap, TWON_ENUMERATION));
     return TWRC_SUCCESS;
 }
 
