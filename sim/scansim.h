@@ -111,6 +111,22 @@ void SimGetSheetState(SimSheetState* state);
 // leading edge; 0 (and the backing) off the sheet or without one.
 int SimSheetReflectance(double x, double y, double rgb[3]);
 
+// The calibration sheet's zones along its length, from its leading edge:
+// white [0, 2.0), black [2.0, 2.6), white [2.6, 3.2), black [3.2, 4.6),
+// white [4.6, 6.0) inches and white to its end; 0.90 white, 0.05 black.
+enum { SIM_CALIBRATION_ZONES = 6 };
+static inline int SimCalibrationZoneIsBlack(int zone) { return zone == 1 || zone == 3; }
+
+// One entry per line delivered while a calibration sheet is in the feeder:
+// the zone under the sensor line (-1 off the sheet) and whether a light was on.
+typedef struct SimZoneEntry {
+    double lead;
+    int zone;
+    int lit;
+} SimZoneEntry;
+int SimGetZoneLogCount(void);
+int SimGetZoneLogEntry(int index, SimZoneEntry* entry);
+
 // Buttons 1..3 as bits 0..2.
 void SimSetButtons(int mask);
 
@@ -237,7 +253,7 @@ int SimGetProtocolError(int index, char* text, int size);
 int SimGetWarningCount(void);
 int SimGetWarning(int index, char* text, int size);
 
-// Clears the transcript, the command and paper logs, errors and warnings.
+// Clears the transcript, the command, paper and zone logs, errors and warnings.
 void SimClearLogs(void);
 
 double SimGetTime(void);

@@ -117,6 +117,17 @@ int SimSheetReflectance(double x, double y, double rgb[3])
 
 void SimSetButtons(int mask) { Sim().Chip().SetButtons(mask); }
 
+int SimGetZoneLogCount(void) { return static_cast<int>(Sim().Context().zoneLog.size()); }
+
+int SimGetZoneLogEntry(int index, SimZoneEntry* entry)
+{
+    const std::vector<SimZoneEntry>& log = Sim().Context().zoneLog;
+    if (!entry || index < 0 || index >= static_cast<int>(log.size()))
+        return 0;
+    *entry = log[index];
+    return 1;
+}
+
 int SimGetPaperEventCount(void) { return static_cast<int>(Sim().Context().paperEvents.size()); }
 
 int SimGetPaperEvent(int index, SimPaperEvent* event)

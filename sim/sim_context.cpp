@@ -45,6 +45,7 @@ void CSimContext::ClearLogs()
 {
     commands.clear();
     paperEvents.clear();
+    zoneLog.clear();
     errors.clear();
     warnings.clear();
 }

@@ -21,6 +21,7 @@ struct CSimContext {
 
     std::vector<SimCommand> commands;
     std::vector<SimPaperEvent> paperEvents;
+    std::vector<SimZoneEntry> zoneLog;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 

@@ -9,7 +9,7 @@ namespace {
 
 const double kReductions[8] = {1, 1.5, 2, 3, 4, 6, 8, 12};
 // Raw levels per pixel clock of on-time, under full light on a reflectance of 1.
-const double kLightPerClock[4] = {0.30, 0.34, 0.27, 0.30};
+const double kLightPerClock[4] = {0.34, 0.30, 0.26, 0.30};
 const unsigned char kWindowOn[3] = {CHIP_RED_ON, CHIP_GREEN_ON, CHIP_BLUE_ON};
 const int kMeanOfChannels = 3;
 
@@ -104,8 +104,11 @@ void CSimLineEngine::Start(const unsigned char* reg, const SimSensorSet& set, co
     bool fourthInGreen = !colour && (model.lights & SIM_LIGHT_FOURTH) && onTime[0] == 0 && onTime[2] == 0;
     double lightTime[4] = {onTime[0], fourthInGreen ? 0 : onTime[1], onTime[2], fourthInGreen ? onTime[1] : 0};
     double exposure[4];
-    for (int l = 0; l < 4; ++l)
+    m_Lit = false;
+    for (int l = 0; l < 4; ++l) {
         exposure[l] = lit && (model.lights & (1u << l)) ? kLightPerClock[l] * lightTime[l] : 0;
+        m_Lit |= exposure[l] > 0;
+    }
 
     m_Position.resize(m_Elements);
     std::vector<char> valid(m_Elements);
@@ -209,6 +212,7 @@ void CSimLineEngine::ProduceLine()
     m_Line.resize(m_SubLines.size() * m_BytesPerSubLine);
     if (!m_Context.pattern)
         SampleSheet();
+    LogZone();
     for (size_t s = 0; s < m_SubLines.size(); ++s)
         ProduceSubLine(m_SubLines[s], &m_Line[s * m_BytesPerSubLine]);
 }
@@ -230,6 +234,16 @@ void CSimLineEngine::SampleSheet()
         for (int c = 0; c < 3; ++c)
             m_Reflectance[c][j] = rgb[c];
     }
+}
+
+void CSimLineEngine::LogZone()
+{
+    const CSimSheet* sheet = m_Paper.Sheet();
+    double y = m_Paper.Lead();
+    if (!sheet || sheet->Zone(0) < 0)
+        return;
+    int zone = y >= 0 && y < sheet->Length() ? sheet->Zone(y) : -1;
+    m_Context.zoneLog.push_back(SimZoneEntry{y, zone, m_Lit ? 1 : 0});
 }
 
 unsigned char CSimLineEngine::Shade(int channel, int pixel, long value) const

@@ -41,6 +41,7 @@ private:
     void NextLine();
     void ProduceLine();
     void SampleSheet();
+    void LogZone();
     void ProduceSubLine(const SubLine& sub, unsigned char* out);
     unsigned char Shade(int channel, int pixel, long value) const;
 
@@ -59,6 +60,7 @@ private:
     unsigned char m_LineReduction = 0;
     unsigned char m_LineDivider = 0;
     bool m_Mirror = false;
+    bool m_Lit = false;
     double m_InchesPerLine = 0;
     double m_MsPerLine = 0;
     std::vector<SubLine> m_SubLines;

@@ -21,6 +21,7 @@ void CSimPaperPath::Reset()
     m_Sensor1 = false;
     m_Sensor2 = false;
     m_Backing[0] = m_Backing[1] = m_Backing[2] = kBackingReflectance;
+    m_bBackingSet = false;
 }
 
 // An inserted sheet rests between the two sensors: sensor 1 sees it, and a
@@ -88,6 +89,7 @@ void CSimPaperPath::SnapToLine()
 
 void CSimPaperPath::SetBacking(double red, double green, double blue)
 {
+    m_bBackingSet = true;
     m_Backing[0] = static_cast<float>(red);
     m_Backing[1] = static_cast<float>(green);
     m_Backing[2] = static_cast<float>(blue);

@@ -26,8 +26,13 @@ public:
     bool Jammed() const { return m_Jammed; }
     int Ejected() const { return m_Ejected; }
 
+    // A backing set here outlasts sheets; until then a sheet with its own
+    // backing shows it.
     void SetBacking(double red, double green, double blue);
-    const float* Backing() const { return m_Backing; }
+    const float* Backing() const
+    {
+        return !m_bBackingSet && m_Sheet && m_Sheet->Backing() ? m_Sheet->Backing() : m_Backing;
+    }
 
     // With refill on, an empty feeder takes another sheet like the last one
     // inserted when Refill is called (the chip does so when its paper sensor
@@ -48,6 +53,7 @@ private:
     bool m_Sensor1;
     bool m_Sensor2;
     float m_Backing[3];
+    bool m_bBackingSet;
     bool m_bRefill;
     std::unique_ptr<CSimSheet> m_Prototype;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-const double kDarkLevel[3] = {11.0, 12.0, 10.0};  // raw levels, red, green, blue
+const double kDarkLevel[3] = {2.0, 6.0, 14.0};  // raw levels, red, green, blue
 const double kDarkVariation = 1.5;
 const double kHotExtra = 40.0;
 const double kFallOff = 0.12;  // light lost at the ends of the line

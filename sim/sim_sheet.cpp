@@ -1,5 +1,7 @@
 #include "sim_sheet.h"
 
+#include "scansim.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,15 +95,12 @@ private:
 };
 
 // ------------------------------------------------------------ calibration sheet
-// Zones along the length, in the order the sheet seeks meet them: white,
-// black, white, black, white to the end.
-struct CalibrationZone {
-    double from;  // inches from the leading edge
-    float reflectance;
-};
-const CalibrationZone kCalibrationZones[] = {
-    {0.0, kPaperWhite}, {2.0, kInkBlack}, {3.5, kPaperWhite}, {5.0, kInkBlack}, {6.5, kPaperWhite},
-};
+// Zones along the length, in the order the sheet seeks meet them: a white
+// lead-in, black, white, black, white to the end.
+const float kCalibrationBlack = 0.05f;
+// Dark around the sheet, so the first dark line marks the sheet's arrival.
+const float kCalibrationBacking[3] = {0.02f, 0.02f, 0.02f};
+const double kCalibrationZoneStarts[SIM_CALIBRATION_ZONES] = {0.0, 2.0, 2.6, 3.2, 4.6, 6.0};
 
 class CCalibrationSheet : public CSimSheet {
 public:
@@ -114,11 +113,17 @@ public:
 
     void At(double, double y, float rgb[3]) const override
     {
-        float value = kCalibrationZones[0].reflectance;
-        for (const CalibrationZone& zone : kCalibrationZones)
-            if (y >= zone.from)
-                value = zone.reflectance;
-        SetGrey(rgb, value);
+        SetGrey(rgb, SimCalibrationZoneIsBlack(Zone(y)) ? kCalibrationBlack : kPaperWhite);
+    }
+
+    const float* Backing() const override { return kCalibrationBacking; }
+
+    int Zone(double y) const override
+    {
+        int zone = 0;
+        while (zone + 1 < SIM_CALIBRATION_ZONES && y >= kCalibrationZoneStarts[zone + 1])
+            ++zone;
+        return zone;
     }
 };
 

@@ -17,6 +17,12 @@ public:
     virtual void At(double x, double y, float rgb[3]) const = 0;
     // Another sheet like this one.
     virtual std::unique_ptr<CSimSheet> Clone() const = 0;
+    // Sheets with zones along their length (the calibration sheet) tell the
+    // zone at y; -1 for every other sheet.
+    virtual int Zone(double) const { return -1; }
+    // What the sensor sees off a sheet that comes with its own backing; null
+    // for the paper path's.
+    virtual const float* Backing() const { return nullptr; }
 
 private:
     double m_Width;

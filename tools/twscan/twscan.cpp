@@ -386,23 +386,31 @@ int main(int argc, char** argv)
     if (!o.interactive) {
         // The progress dialog runs by itself; the calibration dialog gets the
         // calibration sheet and its Calibrate button.
-        boxes.OnDialog([&feeder, &calibrations, &insert](HWND dialog) {
+        boxes.OnDialog([&calibrations, &insert](HWND dialog) {
             if (GetDlgItem(dialog, IDC_PROGRESS_BAR))
                 return true;
             if (!GetDlgItem(dialog, IDC_CALIBRATE))
                 return false;
             printf("twscan: the source asks for calibration\n");
-            if (++calibrations == 3 && feeder.IsAttached())
-                printf("twscan: two calibrations did not take: seeded the simulated scanner's calibration store %s "
-                       "with a neutral calibration; the page is not calibrated\n",
-                       CSimulatedScanner::SeedNeutralCalibration().c_str());
-            if (calibrations > 3) {
+            if (++calibrations > 2) {
                 printf("twscan: the scanner cannot be calibrated; giving up\n");
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                 return true;
             }
             insert(false);
             PostMessageA(GetDlgItem(dialog, IDC_CALIBRATE), BM_CLICK, 0, 0);
+            return true;
+        });
+        // The calibration sheet leaves with the calibration's end; the page
+        // goes in as its box is answered.
+        boxes.OnDialog([&insert](HWND dialog) {
+            char caption[32] = "";
+            GetWindowTextA(dialog, caption, sizeof(caption));
+            if (std::strcmp(caption, "Calibration Page") != 0 || !GetDlgItem(dialog, IDOK))
+                return false;
+            printf("twscan: the calibration ended\n");
+            insert(true);
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             return true;
         });
         // The paper prompt (its caption is empty) gets the page.
