@@ -24,10 +24,9 @@ public:
     bool InsertChart();
     bool InsertCalibrationSheet();
 
-    // Until the calibration engines calibrate the simulated scanner, its
-    // calibration store gets a neutral calibration (dark 0, gain 1.0) for
-    // both sensor resolutions, so that pages can be scanned; they are then
-    // uncalibrated. Returns the store's folder.
+    // A neutral calibration (dark 0, gain 1.0) for both sensor resolutions,
+    // replacing whatever an earlier test calibrated, so that the transfer
+    // tests see the same raw page every time. Returns the store's folder.
     static std::string SeedNeutralCalibration();
 
 private:
