@@ -1,0 +1,119 @@
+// A host's whole job on a scanner that has never been calibrated: the scan
+// command opens the source, the page scanner runs the calibration dialog on
+// the calibration sheet, then scans the chart. With identity tone the paper
+// reads as the calibration's white target, flat across the page.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/profile_fixture.h"
+#include "tests/support/twain_host.h"
+
+namespace {
+
+const int kDpi = 100;
+
+std::string StoreFolder()
+{
+    return ProfileFixture::ScanFolder() + "VX_210\\";
+}
+
+void EmptyStore()
+{
+    WIN32_FIND_DATAA found;
+    const std::string folder = StoreFolder();
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ProfileFixture::Remove(folder + found.cFileName);
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+DWORD RunScanCommand(const std::string& args)
+{
+    std::string cmd = "\"" + CTwainHost::ProgramDir() + "twscan.exe\" " + args;
+    STARTUPINFOA si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 0xffffffff;
+    WaitForSingleObject(pi.hProcess, 120000);
+    DWORD code = 0xffffffff;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+struct Bmp {
+    int width = 0, height = 0, stride = 0;
+    std::vector<unsigned char> pixels;  // bottom-up, blue green red
+    // Blue, green, red of pixel (x, y), y counted from the top.
+    const unsigned char* At(int x, int y) const
+    {
+        return &pixels[static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3];
+    }
+};
+
+bool ReadBmp(const std::string& path, Bmp* bmp)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    BITMAPFILEHEADER fh;
+    BITMAPINFOHEADER ih;
+    bool ok = fread(&fh, sizeof(fh), 1, f) == 1 && fread(&ih, sizeof(ih), 1, f) == 1 && ih.biBitCount == 24;
+    if (ok) {
+        bmp->width = ih.biWidth;
+        bmp->height = ih.biHeight;
+        bmp->stride = (3 * bmp->width + 3) / 4 * 4;
+        bmp->pixels.resize(static_cast<size_t>(bmp->stride) * bmp->height);
+        fseek(f, static_cast<long>(fh.bfOffBits), SEEK_SET);
+        ok = fread(bmp->pixels.data(), 1, bmp->pixels.size(), f) == bmp->pixels.size();
+    }
+    fclose(f);
+    return ok;
+}
+
+TEST(CalibratedScan, AFirstScanCalibratesAndThePaperReadsFlatWhite)
+{
+    ProfileFixture::Reset();
+    EmptyStore();
+    // Identity tone, so the page shows what the shading made of the paper.
+    WritePrivateProfileStringA("Main", "FixGamma", "1", (StoreFolder() + "vevazuz.ini").c_str());
+    const std::string out = CTwainHost::ProgramDir() + "calibrated_scan.bmp";
+    DeleteFileA(out.c_str());
+
+    ASSERT_EQ(0u, RunScanCommand("--dpi " + std::to_string(kDpi) + " --out \"" + out + "\""));
+    EXPECT_TRUE(ProfileFixture::Exists(StoreFolder() + "PixOff6.dat")) << "the scan calibrated first";
+    EXPECT_TRUE(ProfileFixture::Exists(StoreFolder() + "PixGan6.dat"));
+
+    Bmp bmp;
+    ASSERT_TRUE(ReadBmp(out, &bmp));
+    // The device library may round the width down to its row alignment.
+    ASSERT_NEAR(850 * kDpi / 100, bmp.width, 8);
+    ASSERT_EQ(1100 * kDpi / 100, bmp.height);
+    // Paper between the chart's half-inch grid lines, over the lower part of
+    // the page and across its whole width.
+    int low = 255, high = 0;
+    for (double yi = 4.25; yi < 10.5; yi += 0.5) {
+        for (double xi = 0.25; xi * kDpi < bmp.width; xi += 0.5) {
+            const unsigned char* p = bmp.At(static_cast<int>(xi * kDpi), static_cast<int>(yi * kDpi));
+            for (int c = 0; c < 3; ++c) {
+                low = p[c] < low ? p[c] : low;
+                high = p[c] > high ? p[c] : high;
+            }
+        }
+    }
+    EXPECT_GE(low, 235);
+    EXPECT_LE(high, 243);
+    DeleteFileA(out.c_str());
+}
+
+}  // namespace
