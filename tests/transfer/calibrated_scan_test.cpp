@@ -1,7 +1,8 @@
 // A host's whole job on a scanner that has never been calibrated: the scan
 // command opens the source, the page scanner runs the calibration dialog on
 // the calibration sheet, then scans the chart. With identity tone the paper
-// reads as the calibration's white target, flat across the page.
+// reads as the calibration's white target, flat across the page, and black
+// stays black; with the default tone the paper is where the curve puts it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -51,6 +52,10 @@ DWORD RunScanCommand(const std::string& args)
     return code;
 }
 
+struct Range {
+    int low = 255, high = 0;
+};
+
 struct Bmp {
     int width = 0, height = 0, stride = 0;
     std::vector<unsigned char> pixels;  // bottom-up, blue green red
@@ -81,7 +86,24 @@ bool ReadBmp(const std::string& path, Bmp* bmp)
     return ok;
 }
 
-TEST(CalibratedScan, AFirstScanCalibratesAndThePaperReadsFlatWhite)
+// Paper between the chart's half-inch grid lines, over the lower part of the
+// page and across its whole width.
+Range PaperRange(const Bmp& bmp)
+{
+    Range r;
+    for (double yi = 4.25; yi < 10.5; yi += 0.5) {
+        for (double xi = 0.25; xi * kDpi < bmp.width; xi += 0.5) {
+            const unsigned char* p = bmp.At(static_cast<int>(xi * kDpi), static_cast<int>(yi * kDpi));
+            for (int c = 0; c < 3; ++c) {
+                r.low = p[c] < r.low ? p[c] : r.low;
+                r.high = p[c] > r.high ? p[c] : r.high;
+            }
+        }
+    }
+    return r;
+}
+
+TEST(CalibratedScan, AFirstScanCalibratesThenThePageReadsAsTheToneMapsIt)
 {
     ProfileFixture::Reset();
     EmptyStore();
@@ -99,20 +121,22 @@ TEST(CalibratedScan, AFirstScanCalibratesAndThePaperReadsFlatWhite)
     // The device library may round the width down to its row alignment.
     ASSERT_NEAR(850 * kDpi / 100, bmp.width, 8);
     ASSERT_EQ(1100 * kDpi / 100, bmp.height);
-    // Paper between the chart's half-inch grid lines, over the lower part of
-    // the page and across its whole width.
-    int low = 255, high = 0;
-    for (double yi = 4.25; yi < 10.5; yi += 0.5) {
-        for (double xi = 0.25; xi * kDpi < bmp.width; xi += 0.5) {
-            const unsigned char* p = bmp.At(static_cast<int>(xi * kDpi), static_cast<int>(yi * kDpi));
-            for (int c = 0; c < 3; ++c) {
-                low = p[c] < low ? p[c] : low;
-                high = p[c] > high ? p[c] : high;
-            }
-        }
-    }
-    EXPECT_GE(low, 235);
-    EXPECT_LE(high, 243);
+    Range paper = PaperRange(bmp);
+    EXPECT_GE(paper.low, 235);
+    EXPECT_LE(paper.high, 243);
+    // The black bar at the top left (3 percent reflectance) reads as dark as
+    // the white target scales it.
+    const unsigned char* bar = bmp.At(kDpi * 5 / 4, kDpi / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(bar[c], 20) << "channel " << c;
+
+    // With the default tone the same paper comes out as the curve maps 239.
+    WritePrivateProfileStringA("Main", "FixGamma", "0", (StoreFolder() + "vevazuz.ini").c_str());
+    ASSERT_EQ(0u, RunScanCommand("--dpi " + std::to_string(kDpi) + " --out \"" + out + "\""));
+    ASSERT_TRUE(ReadBmp(out, &bmp));
+    paper = PaperRange(bmp);
+    EXPECT_GE(paper.low, 243);
+    EXPECT_LE(paper.high, 251);
     DeleteFileA(out.c_str());
 }
 
