@@ -48,18 +48,8 @@ INT_PTR CDialog::DoModal()
             ShowWindow(SW_SHOWNORMAL);
             RunModalLoop();
         }
-        SetWindowPos(nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
-    m_nFlags &= ~WF_CONTINUEMODAL;
-
-    // The owner comes back before the dialog goes, so it gets the activation.
-    if (disableOwner)
-        ::EnableWindow(owner, TRUE);
-    if (owner && ::GetActiveWindow() == m_hWnd)
-        ::SetActiveWindow(owner);
-    DestroyWindow();
-    return m_nModalResult;
+    return FinishModal(owner, disableOwner);
 }
 
 void CDialog::EndDialog(int result)

@@ -379,6 +379,20 @@ BOOL CWnd::ContinueModal()
     return (m_nFlags & WF_CONTINUEMODAL) != 0;
 }
 
+int CWnd::FinishModal(HWND owner, BOOL ownerDisabled)
+{
+    if (m_hWnd)
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    m_nFlags &= ~WF_CONTINUEMODAL;
+    if (ownerDisabled)
+        ::EnableWindow(owner, TRUE);
+    if (owner && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(owner);
+    DestroyWindow();
+    return m_nModalResult;
+}
+
 void CWnd::EndModalLoop(int result)
 {
     // The first result stands; what arrives while the loop winds down is late.

@@ -150,6 +150,9 @@ public:
     int RunModalLoop();
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int result);
+    // Ends a modal window's run: hides it, gives the owner back its input
+    // and the activation before the window goes, destroys it; the result.
+    int FinishModal(HWND owner, BOOL ownerDisabled);
 
     // Wrappers.
     CWnd* GetParent() const;
