@@ -49,10 +49,21 @@ typedef struct SimModel {
     double sensor1Distance;  // paper sensors, inches before the sensor line
     double sensor2Distance;
     unsigned seed;           // sensor element flaws
+    double sheetLeft;        // the sheet's left edge, inches right of the line's first pixel
+    // 1: a sheet is laid under the sensor line when inserted (a film holder
+    // placed by hand) instead of resting between the paper sensors.
+    int sheetAtLine;
 } SimModel;
 
 // The model the simulator starts as.
 void SimDefaultModel(SimModel* model);
+// The family's model CModel<number> as the catalogue describes it: its ids,
+// sensor sets, mirror and motor; the lights its engine calibrates (green
+// alone for the one-channel engines, a fourth light for the four-channel
+// one); CModel05's sheet guide leaves pixels 0 to 79 on the backing; the
+// four-channel models take their sheet under the line. 0 for a number
+// outside 1..39.
+int SimCatalogueModel(int number, SimModel* model);
 
 // Power-on state of the given model: registers scrambled, RAM with identity
 // gamma, dark 0 and gain 0x4000, the model's device at usbscan0, an empty

@@ -227,7 +227,9 @@ void CSimLineEngine::SampleSheet()
     for (int j = 0; j < m_Elements; ++j) {
         float rgb[3] = {backing[0], backing[1], backing[2]};
         if (onSheet) {
-            double x = m_Mirror ? width - m_Position[j] : m_Position[j];
+            double x = m_Position[j] - m_Context.model.sheetLeft;
+            if (m_Mirror)
+                x = width - x;
             if (x >= 0 && x < width)
                 sheet->At(x, y, rgb);
         }

@@ -4,6 +4,7 @@ namespace {
 
 const double kExitDistance = 1.0;     // a trailing edge this far past the line has left the scanner
 const float kBackingReflectance = 0.86f;
+const double kLeadUnderLine = 0.5;   // a sheet laid under the line reaches this far past it
 
 }  // namespace
 
@@ -34,7 +35,7 @@ bool CSimPaperPath::Insert(std::unique_ptr<CSimSheet> sheet, double jamAt)
         return false;
     m_Prototype = sheet->Clone();
     m_Sheet = std::move(sheet);
-    m_Lead = RestLead(m_Context.model);
+    m_Lead = m_Context.model.sheetAtLine ? kLeadUnderLine : RestLead(m_Context.model);
     m_JamAt = jamAt;
     m_Jammed = false;
     m_Context.PaperEvent(SIM_PAPER_INSERTED, m_Lead);

@@ -21,7 +21,18 @@ namespace Calibration {
 
 const LineReaderVariant kSheetColourReader = {3, 0, MOTOR_CLOCK_CLOCK_BASE, 3, LED_WINDOWS_NONE, 0, 0, 20};
 const LineReaderVariant kSheetOneLightReader = {1, 0, MOTOR_CLOCK_CLOCK_BASE, 1, LED_WINDOWS_ONE_LIGHT, 0, 0, 0};
+const LineReaderVariant kWhiteColourReader = {3, 0, MOTOR_CLOCK_DPI, 3, LED_WINDOWS_NONE, 0, 0, 20};
+const LineReaderVariant kWhiteOneLightReader = {1, 0, MOTOR_CLOCK_DPI, 1, LED_WINDOWS_ONE_LIGHT, 0, 0, 0};
+const LineReaderVariant kFourColourReader = {3, 0, MOTOR_CLOCK_DPI, 3, LED_WINDOWS_NONE, 1, 0, 20};
+const LineReaderVariant kFourOneLightReader = {1, 0, MOTOR_CLOCK_DPI, 1, LED_WINDOWS_ONE_LIGHT, 1, 0, 20};
+const LineReaderVariant kFourthLightReader = {1, 1, MOTOR_CLOCK_NONE, 0, LED_WINDOWS_FOURTH, 1, 1000, 200};
+const LineReaderVariant kOneChannelReader = {1, 1, MOTOR_CLOCK_NONE, 0, LED_WINDOWS_GREEN, 0, 1000, 200};
 const SheetSeekForm kColourSheetSeek = {&kSheetColourReader, 50, 50, 0};
+namespace {
+// The one-channel seek reads one-light lines with the windows the register set-up left.
+const LineReaderVariant kOneChannelSeekReader = {1, 0, MOTOR_CLOCK_DPI, 3, LED_WINDOWS_NONE, 0, 0, 20};
+}  // namespace
+const SheetSeekForm kOneChannelSheetSeek = {&kOneChannelSeekReader, 100, 30, 1};
 
 namespace {
 
@@ -61,7 +72,10 @@ void ProgramLedWindows(const LineReaderVariant& reader)
         SetImageWord(CHIP_BLUE_ON, static_cast<unsigned>(profile.GetGrayStartB()));
         SetImageWord(CHIP_BLUE_OFF, static_cast<unsigned>(profile.GetGrayEndB()));
     }
-    if (reader.windows != LED_WINDOWS_NONE) {
+    if (reader.windows == LED_WINDOWS_FOURTH) {
+        SetImageWord(CHIP_GREEN_ON, static_cast<unsigned>(profile.GetGrayStartF()));
+        SetImageWord(CHIP_GREEN_OFF, static_cast<unsigned>(profile.GetGrayEndF()));
+    } else if (reader.windows != LED_WINDOWS_NONE) {
         SetImageWord(CHIP_GREEN_ON, static_cast<unsigned>(profile.GetGrayStartG()));
         SetImageWord(CHIP_GREEN_OFF, static_cast<unsigned>(profile.GetGrayEndG()));
     }

@@ -17,6 +17,7 @@ enum LedWindows {
     LED_WINDOWS_NONE,        // the colour windows already in the image
     LED_WINDOWS_ONE_LIGHT,   // the R, G and B one-light windows
     LED_WINDOWS_GREEN,       // the G one-light window alone
+    LED_WINDOWS_FOURTH,      // the fourth light's one-light window, in the G registers
 };
 
 struct LineReaderVariant {
@@ -33,6 +34,16 @@ struct LineReaderVariant {
 // The colour sheet engines' GetOneLine and GetOneGrayLine.
 extern const LineReaderVariant kSheetColourReader;
 extern const LineReaderVariant kSheetOneLightReader;
+// CColorCalibrator's: the motor clock from the sensor's dpi.
+extern const LineReaderVariant kWhiteColourReader;
+extern const LineReaderVariant kWhiteOneLightReader;
+// CFourChannelCalibrator's colour readers, which also stop the motor, and
+// its fourth-light reader GetOneFLine.
+extern const LineReaderVariant kFourColourReader;
+extern const LineReaderVariant kFourOneLightReader;
+extern const LineReaderVariant kFourthLightReader;
+// The one-channel engines' GetOneGrayLine: the green light alone, one light per line.
+extern const LineReaderVariant kOneChannelReader;
 
 // Bytes of one line of the variant at the selected set's P; 0 without a profile.
 unsigned long LineBytes(const LineReaderVariant& reader);
@@ -58,6 +69,8 @@ struct SheetSeekForm {
     int setsLineModeBeforeRead;       // 0x26 := 0x14 between the idle commands
 };
 extern const SheetSeekForm kColourSheetSeek;
+// CGraySheetCalibrator's: 100 one-light lines a read, at most 30 reads.
+extern const SheetSeekForm kOneChannelSheetSeek;
 
 // Both end windows of an averaged line past the area's threshold: the sums
 // of bytes 200..999 and (P - 1000)..(P - 201) below 40000 (black) or above

@@ -219,3 +219,20 @@ int CCalibrationStore::IsCalibrationNeeded() const
 {
     return GetShadingFileSize(SHADING_DARK) < kShortestCalibratedDarkFile ? 1 : 0;
 }
+
+int CCalibrationStore::CreateFolder() const
+{
+    if (!m_szFolder[0])
+        return 0;
+    char level[sizeof m_szFolder];
+    // Each backslash past the drive's ends a level; CreateDirectory leaves an existing one alone.
+    for (unsigned i = 0; m_szFolder[i]; ++i) {
+        if (m_szFolder[i] != '\\' || i < 3)
+            continue;
+        std::memcpy(level, m_szFolder, i);
+        level[i] = '\0';
+        CreateDirectoryA(level, nullptr);
+    }
+    const DWORD attributes = GetFileAttributesA(m_szFolder);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}

@@ -69,6 +69,10 @@ public:
     long GetShadingFileSize(ShadingFile file) const;
     // The dark file "PixOff" of the set missing or shorter than 100 bytes.
     int IsCalibrationNeeded() const;
+    // Creates the levels of the data folder that are missing (the models
+    // whose folder lies under the Windows directory never create it); 1 when
+    // the folder exists afterwards.
+    int CreateFolder() const;
 
 private:
     void Assign(const char* dataFolder, const char* sectionName, int fileDigit);

@@ -2,6 +2,7 @@
 
 #include "calibration_math.h"
 #include "calibration_reload.h"
+#include "calibration_store.h"
 
 #include "../control/chip_register.h"
 #include "../control/device_globals.h"
@@ -54,6 +55,8 @@ int CCalibrator::BeginCalibration(short scanMode)
         return 0;
     pScanUI->pS->scanMode = scanMode;
     SelectSetForCalibration(pSensorProfile, pScannerModel->GetResolutionMode());
+    // A folder that cannot be made shows up as the first step's "File Error".
+    CCalibrationStore().CreateFolder();
     return 1;
 }
 

@@ -4,6 +4,11 @@
 #include "calibrator.h"
 #include "shading_loader.h"
 
+namespace Calibration {
+template <class Engine>
+class CColourSheetSequence;
+}
+
 class CColorSheetCalibrator : public CCalibrator {
 public:
     CColorSheetCalibrator();
@@ -53,14 +58,6 @@ public:
     unsigned short m_SavedGainB;
 
 private:
+    friend class Calibration::CColourSheetSequence<CColorSheetCalibrator>;
     Calibration::ColourAfeMembers Afe();
-    // The steps of one sensor set after the first line offset and gain.
-    int LitOffset();
-    int WhiteGain();
-    int DarkShading();
-    int WhiteShading();
-    // Mode 3 repeats a step on the 300-dpi set, leaving it selected; from600
-    // first returns to the 600-dpi set after the seek the 300-dpi set made.
-    int OnBothSets(int (CColorSheetCalibrator::*step)(), bool from600);
-    int SeekAndWait(int area);
 };

@@ -2,10 +2,35 @@
 #pragma once
 
 #include "calibrator.h"
+#include "shading_loader.h"
+
+namespace Calibration {
+template <class Engine>
+class CColourSheetSequence;
+}
 
 class CColorSheetCalibrator2 : public CCalibrator {
 public:
     CColorSheetCalibrator2();
+
+    int Calibrate() override;
+    void PrepareCalibration() override;
+    // Fails when the sheet is found missing before a later exposure reading.
+    int LineGain() override;
+    int PixelOffset() override;
+    int PixelGain() override;
+    int GrayPixelOffset() override;
+    int GrayPixelGain() override;
+    int FindFirstLine() override;
+
+    // readMode 0 reads dark, 1 lit over the sheet's black area; the band is 3000..3600.
+    int LineOffset(int readMode);
+    int GetOneLine(unsigned char* destination, int lit, unsigned short count);
+    int GetOneGrayLine(unsigned char* destination, int lit, unsigned short count);
+    int SeekSheetArea(int area);
+    // 1 when pixels 150..159 read at least 4.2 times as bright as pixels
+    // 0..9 (the sheet's edge lies between them), or 0..9 read 0.
+    int IsSheetPresent();
 
     // The colour tables (banks 2, 6, 10) and the store's colour rows.
     void FillGammaTbl(int fixed, float gammaR, float gammaG, float gammaB) override;
@@ -33,4 +58,8 @@ public:
     unsigned short m_SavedGainR;
     unsigned short m_SavedGainG;
     unsigned short m_SavedGainB;
+
+private:
+    friend class Calibration::CColourSheetSequence<CColorSheetCalibrator2>;
+    Calibration::ColourAfeMembers Afe();
 };

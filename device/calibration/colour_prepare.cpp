@@ -27,18 +27,17 @@ void SetColourAfeRegisters(const unsigned short* const offset[3], const unsigned
     g_RegisterImage[CHIP_AFE_SETUP + 3] = 0;
 }
 
-void PrepareColourCalibration(const ColourAfeMembers& afe, char* trace)
+void LoadPrepareRegisters()
 {
     pScanControl->InitColorRegisters();
     LoadCalibrationRegisters();
     WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
-    for (int c = 0; c < 3; ++c) {
-        *afe.offset[c] = 0;
-        *afe.gain[c] = kUnityGain;
-    }
-    Trace(trace, "IO_CalibrateScanner------------------------");
+}
 
-    // Feed the sheet a little way in before the first read.
+void TracePrepare(char* trace) { Trace(trace, "IO_CalibrateScanner------------------------"); }
+
+void FeedCalibrationSheet()
+{
     CCalibrationStore store;
     const unsigned long feedMs = store.GetInt(kMainTestProgram) == 1 ? kTestFeedMs : kFeedMs;
     const int speed = store.GetInt(kFastStepSize, pScannerModel->GetFastStepSize());
@@ -47,6 +46,18 @@ void PrepareColourCalibration(const ColourAfeMembers& afe, char* trace)
     WriteChipRegister(CHIP_COMMAND, CHIP_CMD_FORWARD);
     ChipWait(feedMs);
     WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
+}
+
+void PrepareColourCalibration(const ColourAfeMembers& afe, char* trace)
+{
+    LoadPrepareRegisters();
+    for (int c = 0; c < 3; ++c) {
+        *afe.offset[c] = 0;
+        *afe.gain[c] = kUnityGain;
+    }
+    TracePrepare(trace);
+    // Feed the sheet a little way in before the first read.
+    FeedCalibrationSheet();
 }
 
 }  // namespace Calibration

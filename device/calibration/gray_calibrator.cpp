@@ -3,9 +3,62 @@
 #include "gamma_tables.h"
 #include "shading_loader.h"
 
+#include "../../shared/scan_settings.h"
+#include "../model/scanner_model.h"
+#include "../models/sensor_profile.h"
+
+namespace {
+const int kBothSetsMode = 3;
+}  // namespace
+
 CGrayCalibrator::CGrayCalibrator() : m_Offset(0), m_Gain(kUnityGain), m_szTrace()
 {
     m_nShadingLines = 1024;
+}
+
+int CGrayCalibrator::CalibrateSet() { return LineOffset() && LineGain() && GrayPixelOffset() && GrayPixelGain(); }
+
+int CGrayCalibrator::Calibrate()
+{
+    if (!BeginCalibration(SCANMODE_GRAY))
+        return 0;
+    PrepareCalibration();
+    if (!CalibrateSet())
+        return FailCalibration();
+    if (pScannerModel->GetResolutionMode() == kBothSetsMode) {
+        pSensorProfile->Select300Dpi();
+        PrepareCalibration();
+        if (!CalibrateSet())
+            return FailCalibration();
+    }
+    return SucceedCalibration();
+}
+
+void CGrayCalibrator::PrepareCalibration() { Calibration::PrepareOneChannelCalibration(Afe(), m_szTrace); }
+
+int CGrayCalibrator::LineOffset()
+{
+    return Calibration::OneChannelLineOffset(*this, Afe(), Calibration::kGrayForm, 0, m_szTrace);
+}
+
+int CGrayCalibrator::LineGain()
+{
+    return Calibration::OneChannelLineGain(*this, Afe(), Calibration::kGrayForm, m_szTrace);
+}
+
+int CGrayCalibrator::PixelOffset() { return 1; }
+int CGrayCalibrator::PixelGain() { return 1; }
+
+int CGrayCalibrator::GrayPixelOffset()
+{
+    return Calibration::OneChannelGrayPixelOffset(*this, Afe(), Calibration::kGrayForm);
+}
+
+int CGrayCalibrator::GrayPixelGain() { return Calibration::OneChannelGrayPixelGain(*this, Afe()); }
+
+int CGrayCalibrator::GetOneGrayLine(unsigned char* destination, int lit, unsigned short count)
+{
+    return Calibration::ReadCalibrationLine(Calibration::kOneChannelReader, destination, lit, count);
 }
 
 void CGrayCalibrator::FillGammaTbl(int fixed, float gammaR, float gammaG, float gammaB)

@@ -13,7 +13,9 @@
 
 namespace Calibration {
 
-const LineGainForm kSheetLineGain = {&kSheetColourReader, 5, 4, 3};
+const LineGainForm kSheetLineGain = {&kSheetColourReader, 5, 4, 3, 1, nullptr};
+const LineGainForm kWhiteLineGain = {&kWhiteColourReader, 5, 4, 3, 1, nullptr};
+const LineGainForm kFourLineGain = {&kFourColourReader, 5, 0, 3, 0, nullptr};
 
 namespace {
 
@@ -83,7 +85,7 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
     pScanControl->InitColorRegisters();
     for (int c = 0; c < 3; ++c) {
         g_RegisterImage[CHIP_OFFSET_RED + c] = static_cast<unsigned char>(*afe.offset[c]);
-        g_RegisterImage[CHIP_GAIN_RED + c] = 1;
+        g_RegisterImage[CHIP_GAIN_RED + c] = form.gainPhase ? 1 : static_cast<unsigned char>(*afe.gain[c]);
     }
     g_RegisterImage[CHIP_AFE_SETUP] = 0;
     g_RegisterImage[CHIP_AFE_SETUP + 1] = 0;
@@ -96,6 +98,8 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
     int gainIterations = 1;
     int maxima[3] = {0, 0, 0};
     for (int iteration = 0; iteration < form.exposureIterations; ++iteration) {
+        if (iteration > 0 && form.sheetPresent && !form.sheetPresent(engine))
+            return 0;
         if (!ReadCalibrationLine(*form.reader, line.get(), 1, form.exposureLines) ||
             !MeasureMaxima(engine, line.get(), pixels, maxima))
             return 0;
@@ -129,8 +133,11 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
         }
     }
 
-    for (int c = 0; c < 3; ++c)
-        *afe.gain[c] = 1;
+    if (!form.gainPhase)
+        gainIterations = 0;
+    else
+        for (int c = 0; c < 3; ++c)
+            *afe.gain[c] = 1;
     for (int iteration = 0; iteration < gainIterations; ++iteration) {
         for (int c = 0; c < 3; ++c)
             g_RegisterImage[CHIP_GAIN_RED + c] = static_cast<unsigned char>(*afe.gain[c]);

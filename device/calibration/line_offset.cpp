@@ -13,7 +13,10 @@
 
 namespace Calibration {
 
-const LineOffsetForm kSheetLineOffset = {&kSheetColourReader, 5, 100, 400, 1000};
+const LineOffsetForm kSheetLineOffset = {&kSheetColourReader, 5, 100, 400, 1000, 0};
+const LineOffsetForm kSheet2LineOffset = {&kSheetColourReader, 5, 100, 3000, 3600, 0};
+const LineOffsetForm kWhiteLineOffset = {&kWhiteColourReader, 5, 100, 2000, 2500, 0};
+const LineOffsetForm kFourLineOffset = {&kFourColourReader, 5, 100, 400, 1000, 1};
 
 namespace {
 const int kMaxOffsetIterations = 32;
@@ -38,7 +41,7 @@ int ColourLineOffset(CCalibrator& engine, const ColourAfeMembers& afe, const Lin
     pScanControl->InitColorRegisters();
     g_RegisterImage[CHIP_SHADING] = CHIP_SHADING_NONE;
     for (int c = 0; c < 3; ++c)
-        g_RegisterImage[CHIP_GAIN_RED + c] = 1;
+        g_RegisterImage[CHIP_GAIN_RED + c] = form.currentGains ? static_cast<unsigned char>(*afe.gain[c]) : 1;
     g_RegisterImage[CHIP_AFE_SETUP] = 0;
     g_RegisterImage[CHIP_AFE_SETUP + 1] = 0;
     g_RegisterImage[CHIP_AFE_SETUP + 2] = 0x40;

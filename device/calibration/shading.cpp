@@ -22,16 +22,7 @@ namespace {
 
 const unsigned char kDarkBanks[3] = {CHIP_RAM_DARK_RED, CHIP_RAM_DARK_GREEN, CHIP_RAM_DARK_BLUE};
 
-void Banner(const char* name) { Trace(nullptr, "%s............................................", name); }
-
-unsigned char WhiteShading()
-{
-    return CCalibrationStore().GetInt(kPixelOffsetSwitch) == 1 ? CHIP_SHADING_DARK : CHIP_SHADING_NONE;
-}
-
 void SetAfe(const ColourAfeMembers& afe) { SetColourAfeRegisters(afe.offset, afe.gain); }
-
-int HaveCollaborators() { return pScanControl && pScannerPort && pSensorProfile; }
 
 unsigned Pixels() { return pSensorProfile ? static_cast<unsigned>(pSensorProfile->GetPixelsPerLine()) : 0; }
 
@@ -60,9 +51,21 @@ std::unique_ptr<unsigned char[]> AllocateRows(unsigned entries)
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[entries ? entries * kShadingEntryBytes : 1]);
 }
 
-// The dark file of the pair into the dark banks; 0 (after the box) when it cannot be opened.
-int LoadDarkRows(ShadingFile file, int planes, unsigned pixels)
+}  // namespace
+
+void ShadingBanner(const char* name) { Trace(nullptr, "%s............................................", name); }
+
+unsigned char WhiteShadingMode(const StoreSetting& pixelOffsetSwitch)
 {
+    return CCalibrationStore().GetInt(pixelOffsetSwitch) == 1 ? CHIP_SHADING_DARK : CHIP_SHADING_NONE;
+}
+
+int HaveShadingCollaborators() { return pScanControl && pScannerPort && pSensorProfile; }
+
+// The dark file of the pair into the dark banks; 0 (after the box) when it cannot be opened.
+int LoadDarkRows(ShadingFile file, int planes)
+{
+    const unsigned pixels = Pixels();
     const unsigned entries = pixels * planes;
     std::unique_ptr<unsigned char[]> rows = AllocateRows(entries);
     if (!rows)
@@ -89,8 +92,6 @@ int MeasureAndStore(const LineReaderVariant& reader, int lit, unsigned short lin
     return StoreRows(file, rows.get(), entries);
 }
 
-}  // namespace
-
 unsigned short ShadingLines(const StoreSetting& setting, int defaultLines)
 {
     unsigned short lines = static_cast<unsigned short>(CCalibrationStore().GetInt(setting, 0));
@@ -99,9 +100,9 @@ unsigned short ShadingLines(const StoreSetting& setting, int defaultLines)
 
 int ColourPixelOffset(CCalibrator& engine, const ColourAfeMembers& afe, const ShadingForm& form)
 {
-    if (!HaveCollaborators())
+    if (!HaveShadingCollaborators())
         return 0;
-    Banner("PixelOffset");
+    ShadingBanner("PixelOffset");
     pScanControl->InitColorRegisters();
     pScannerPort->ResetChip();
     SetAfe(afe);
@@ -112,13 +113,13 @@ int ColourPixelOffset(CCalibrator& engine, const ColourAfeMembers& afe, const Sh
 
 int ColourPixelGain(CCalibrator& engine, const ColourAfeMembers& afe, const ShadingForm& form)
 {
-    if (!HaveCollaborators())
+    if (!HaveShadingCollaborators())
         return 0;
-    Banner("PixelGain");
+    ShadingBanner("PixelGain");
     pScanControl->InitColorRegisters();
-    g_RegisterImage[CHIP_SHADING] = WhiteShading();
+    g_RegisterImage[CHIP_SHADING] = WhiteShadingMode(kPixelOffsetSwitch);
     SetAfe(afe);
-    if (!LoadDarkRows(SHADING_DARK, 3, Pixels()))
+    if (!LoadDarkRows(SHADING_DARK, 3))
         return 0;
     const unsigned short lines = ShadingLines(kPixelGainLines, engine.m_nShadingLines);
     // The register load sends the image's motor value again, so the motor runs during the read.
@@ -130,9 +131,9 @@ int ColourPixelGain(CCalibrator& engine, const ColourAfeMembers& afe, const Shad
 
 int ColourGrayPixelOffset(CCalibrator& engine, const ColourAfeMembers& afe, const ShadingForm& form)
 {
-    if (!HaveCollaborators())
+    if (!HaveShadingCollaborators())
         return 0;
-    Banner("GrayPixelOffset");
+    ShadingBanner("GrayPixelOffset");
     pScanControl->InitColorRegisters();
     pScannerPort->ResetChip();
     engine.FillGammaTbl(1, 1.0f, 1.0f, 1.0f);
@@ -146,14 +147,14 @@ int ColourGrayPixelOffset(CCalibrator& engine, const ColourAfeMembers& afe, cons
 
 int ColourGrayPixelGain(CCalibrator& engine, const ColourAfeMembers& afe, const ShadingForm& form)
 {
-    if (!HaveCollaborators())
+    if (!HaveShadingCollaborators())
         return 0;
-    Banner("GrayPixelGain");
+    ShadingBanner("GrayPixelGain");
     pScanControl->InitColorRegisters();
-    g_RegisterImage[CHIP_SHADING] = WhiteShading();
+    g_RegisterImage[CHIP_SHADING] = WhiteShadingMode(kPixelOffsetSwitch);
     engine.FillGammaTbl(1, 1.0f, 1.0f, 1.0f);
     SetAfe(afe);
-    if (!LoadDarkRows(SHADING_GRAY_DARK, 1, Pixels()))
+    if (!LoadDarkRows(SHADING_GRAY_DARK, 1))
         return 0;
     g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
     g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;

@@ -72,7 +72,10 @@ public:
     int m_Calls = 0;
 };
 
-TEST(CalibratorTest, OnlyTheForwardingEngineCalibratesBeforeItsSequenceExists)
+// Without a model's profile and port every engine but the forwarding one
+// fails at once; the one-channel engines' colour shading steps have nothing
+// to do and succeed anyway.
+TEST(CalibratorTest, WithoutAModelOnlyTheForwardingEngineCalibrates)
 {
     CCalibratingControl control;
     pScanControl = &control;
@@ -84,10 +87,11 @@ TEST(CalibratorTest, OnlyTheForwardingEngineCalibratesBeforeItsSequenceExists)
         control.m_Calls = 0;
         EXPECT_EQ(forwarding, engine->Calibrate());
         EXPECT_EQ(forwarding, control.m_Calls);
+        const int oneChannel = kind == CALIBRATOR_GRAY_SHEET || kind == CALIBRATOR_GRAY;
         EXPECT_EQ(0, engine->LineOffset());
         EXPECT_EQ(0, engine->LineGain());
-        EXPECT_EQ(0, engine->PixelOffset());
-        EXPECT_EQ(0, engine->PixelGain());
+        EXPECT_EQ(oneChannel, engine->PixelOffset());
+        EXPECT_EQ(oneChannel, engine->PixelGain());
         EXPECT_EQ(0, engine->GrayPixelOffset());
         EXPECT_EQ(0, engine->GrayPixelGain());
     }

@@ -227,8 +227,11 @@ TEST_P(EngineFailureTest, StopsWithTheLightsOffAndKeepsWhatWasStored)
     if (c.fault)
         SimInjectFault(c.fault, c.faultAt);
     const std::string store = g_IniPath;
-    if (c.unwritableFolder)
-        std::snprintf(g_IniPath, kIniPathSize, "%sno such folder\\vevazuz.ini", m_Folder.c_str());
+    if (c.unwritableFolder) {
+        // A file where the folder should be: it can be neither made nor written.
+        WriteFileOfSize(m_Folder + "blocked", 1);
+        std::snprintf(g_IniPath, kIniPathSize, "%sblocked\\vevazuz.ini", m_Folder.c_str());
+    }
     CDialogScript boxes;
     boxes.Always("Error", IDOK);
     g_bCalibDataLoaded = 1;
