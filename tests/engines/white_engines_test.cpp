@@ -199,3 +199,26 @@ TEST_F(CalibSimTest, TheForwardingEngineLeavesCalibrationToTheScanControl)
     EXPECT_EQ(scanMode, Settings().scanMode);
     g_hDevice = 0;
 }
+
+TEST_F(CalibSimTest, TheSecondSheetEngineInModeThreeEndsOnThe300DpiSet)
+{
+    ASSERT_EQ(1, SimCatalogueModel(5, &m_Model));
+    ResetSimulator();
+    ApiModelSpec spec = kDocumentModel;
+    spec.resolutionMode = 3;
+    Build(spec);
+    SimSheetSpec sheet = {};
+    sheet.kind = SIM_SHEET_CALIBRATION;
+    ASSERT_EQ(1, SimInsertSheet(&sheet));
+    ASSERT_EQ(1, pCalibrator->Calibrate());
+    EXPECT_EQ(300, pSensorProfile->GetDpi());
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(dpi);
+        if (dpi == 600)
+            pSensorProfile->Select600Dpi();
+        const long p = pSensorProfile->GetPixelsPerLine();
+        EXPECT_EQ(6 * p, Store().GetShadingFileSize(SHADING_GAIN));
+        EXPECT_EQ(2 * p, Store().GetShadingFileSize(SHADING_GRAY_GAIN));
+        EXPECT_NEAR(224, Store().GetInt(kLineGainMaxR, -1), 3);
+    }
+}
