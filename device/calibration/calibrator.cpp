@@ -73,3 +73,20 @@ int CCalibrator::SucceedCalibration()
     g_bCalibDataLoaded = 0;
     return 1;
 }
+
+int CCalibrator::CalibrateOnePassPerSet(short scanMode, int (*pass)(CCalibrator& engine))
+{
+    const int kBothSetsMode = 3;
+    if (!BeginCalibration(scanMode))
+        return 0;
+    PrepareCalibration();
+    if (!pass(*this))
+        return FailCalibration();
+    if (pScannerModel->GetResolutionMode() == kBothSetsMode) {
+        pSensorProfile->Select300Dpi();
+        PrepareCalibration();
+        if (!pass(*this))
+            return FailCalibration();
+    }
+    return SucceedCalibration();
+}

@@ -48,6 +48,10 @@ protected:
     int FailCalibration();
     // Lights off, the calibration data to be loaded again at the next page; 1.
     int SucceedCalibration();
+    // The sequence of the engines that calibrate on a plain white sheet: the
+    // common start, PrepareCalibration and the pass; in mode 3 the 300-dpi
+    // set then gets a PrepareCalibration (with its feed) and the pass again.
+    int CalibrateOnePassPerSet(short scanMode, int (*pass)(CCalibrator& engine));
 };
 
 extern CCalibrator* pCalibrator;

@@ -4,12 +4,9 @@
 #include "gamma_tables.h"
 
 #include "../../shared/scan_settings.h"
-#include "../model/scanner_model.h"
-#include "../models/sensor_profile.h"
 
 namespace {
 
-const int kBothSetsMode = 3;
 const Calibration::ShadingForm kWhiteShading = {&Calibration::kWhiteColourReader, &Calibration::kWhiteOneLightReader,
                                                 0};
 
@@ -27,25 +24,12 @@ Calibration::ColourAfeMembers CColorCalibrator::Afe()
     return {{&m_OffsetR, &m_OffsetG, &m_OffsetB}, {&m_GainR, &m_GainG, &m_GainB}};
 }
 
-int CColorCalibrator::CalibrateSet()
-{
-    return LineOffset() && LineGain() && PixelOffset() && PixelGain() && GrayPixelOffset() && GrayPixelGain();
-}
-
 int CColorCalibrator::Calibrate()
 {
-    if (!BeginCalibration(SCANMODE_COLOR))
-        return 0;
-    PrepareCalibration();
-    if (!CalibrateSet())
-        return FailCalibration();
-    if (pScannerModel->GetResolutionMode() == kBothSetsMode) {
-        pSensorProfile->Select300Dpi();
-        PrepareCalibration();
-        if (!CalibrateSet())
-            return FailCalibration();
-    }
-    return SucceedCalibration();
+    return CalibrateOnePassPerSet(SCANMODE_COLOR, [](CCalibrator& e) -> int {
+        return e.LineOffset() && e.LineGain() && e.PixelOffset() && e.PixelGain() && e.GrayPixelOffset() &&
+               e.GrayPixelGain();
+    });
 }
 
 void CColorCalibrator::PrepareCalibration() { Calibration::PrepareColourCalibration(Afe(), m_szTrace); }

@@ -47,5 +47,4 @@ public:
 
 private:
     Calibration::ColourAfeMembers Afe();
-    int CalibrateSet();
 };

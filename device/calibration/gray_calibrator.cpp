@@ -4,34 +4,17 @@
 #include "shading_loader.h"
 
 #include "../../shared/scan_settings.h"
-#include "../model/scanner_model.h"
-#include "../models/sensor_profile.h"
-
-namespace {
-const int kBothSetsMode = 3;
-}  // namespace
 
 CGrayCalibrator::CGrayCalibrator() : m_Offset(0), m_Gain(kUnityGain), m_szTrace()
 {
     m_nShadingLines = 1024;
 }
 
-int CGrayCalibrator::CalibrateSet() { return LineOffset() && LineGain() && GrayPixelOffset() && GrayPixelGain(); }
-
 int CGrayCalibrator::Calibrate()
 {
-    if (!BeginCalibration(SCANMODE_GRAY))
-        return 0;
-    PrepareCalibration();
-    if (!CalibrateSet())
-        return FailCalibration();
-    if (pScannerModel->GetResolutionMode() == kBothSetsMode) {
-        pSensorProfile->Select300Dpi();
-        PrepareCalibration();
-        if (!CalibrateSet())
-            return FailCalibration();
-    }
-    return SucceedCalibration();
+    return CalibrateOnePassPerSet(SCANMODE_GRAY, [](CCalibrator& e) -> int {
+        return e.LineOffset() && e.LineGain() && e.GrayPixelOffset() && e.GrayPixelGain();
+    });
 }
 
 void CGrayCalibrator::PrepareCalibration() { Calibration::PrepareOneChannelCalibration(Afe(), m_szTrace); }

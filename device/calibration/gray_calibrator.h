@@ -39,5 +39,4 @@ public:
 
 private:
     Calibration::OneChannelAfe Afe() { return {&m_Offset, &m_Gain}; }
-    int CalibrateSet();
 };

@@ -27,6 +27,7 @@
 #include "device/model/scanner_model.h"
 #include "device/models/model_catalogue.h"
 #include "device/models/sensor_profile.h"
+#include "engine_fixture.h"
 #include "tests/device/sim_fixture.h"
 
 namespace {
@@ -96,22 +97,6 @@ protected:
 
     int Key(const StoreSetting& key) const { return CCalibrationStore().GetInt(key, -1); }
     long Size(ShadingFile file) const { return CCalibrationStore().GetShadingFileSize(file); }
-    Bytes File(ShadingFile file) const
-    {
-        char path[MAX_PATH];
-        Bytes bytes;
-        if (!CCalibrationStore().GetShadingPath(file, path, sizeof path))
-            return bytes;
-        HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            return bytes;
-        bytes.resize(GetFileSize(handle, nullptr));
-        DWORD read = 0;
-        ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(handle);
-        bytes.resize(read);
-        return bytes;
-    }
 
     std::string m_DataFolder;
 
@@ -181,17 +166,21 @@ TEST_P(CatalogueCalibrationTest, CalibratesAndTheStoredShadingFlattensWhite)
         keys.insert(keys.end(), kFourthLightKeys.begin(), kFourthLightKeys.end());
     for (const StoreSetting* key : keys)
         EXPECT_LE(0, Key(*key)) << key->key;
-    if (c.group == COLOUR)
-        for (const StoreSetting* key : {&kLineGainMaxR, &kLineGainMaxG, &kLineGainMaxB})
+    if (c.group == COLOUR) {
+        for (const StoreSetting* key : {&kLineGainMaxR, &kLineGainMaxG, &kLineGainMaxB}) {
             EXPECT_NEAR(224, Key(*key), 3) << key->key;
+        }
+    }
     if (c.group == ONE_CHANNEL) {
         // A capped gain phase's last reading was taken at the code before the final one.
-        if (!c.clockEnd)
+        if (!c.clockEnd) {
             EXPECT_NEAR(224, Key(kLineGainMaxB), 3);
+        }
         EXPECT_EQ(-1, Key(kLineOffsetR));
     }
-    if (c.clockEnd)
+    if (c.clockEnd) {
         EXPECT_EQ(c.clockEnd, Key(kAutoClkEnd));
+    }
     EXPECT_EQ(pSensorProfile->GetLinePeriod(), Key(c.group == FOUR_CHANNEL ? kAutoFourClkEnd : kAutoClkEnd));
 
     const long p = pSensorProfile->GetPixelsPerLine();
@@ -201,14 +190,14 @@ TEST_P(CatalogueCalibrationTest, CalibratesAndTheStoredShadingFlattensWhite)
     EXPECT_EQ(2 * p, Size(SHADING_GRAY_DARK));
     EXPECT_EQ(2 * p, Size(SHADING_GRAY_GAIN));
     if (c.group == ONE_CHANNEL) {
-        EXPECT_EQ(File(SHADING_GRAY_DARK), File(SHADING_DARK));
-        EXPECT_EQ(File(SHADING_GRAY_GAIN), File(SHADING_GAIN));
+        EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_DARK), ShadingFileBytes(SHADING_DARK));
+        EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_GAIN), ShadingFileBytes(SHADING_GAIN));
     }
     if (c.group == FOUR_CHANNEL) {
         for (ShadingFile file : {SHADING_FOURTH_DARK, SHADING_FOURTH_GAIN})
             EXPECT_EQ(2 * p, Size(file)) << file;
-        EXPECT_EQ(File(SHADING_FOURTH_DARK), File(SHADING_FOURTH_DARK_COPY));
-        EXPECT_EQ(File(SHADING_FOURTH_GAIN), File(SHADING_FOURTH_GAIN_COPY));
+        EXPECT_EQ(ShadingFileBytes(SHADING_FOURTH_DARK), ShadingFileBytes(SHADING_FOURTH_DARK_COPY));
+        EXPECT_EQ(ShadingFileBytes(SHADING_FOURTH_GAIN), ShadingFileBytes(SHADING_FOURTH_GAIN_COPY));
     } else {
         EXPECT_EQ(-1, Size(SHADING_FOURTH_DARK));
     }
@@ -231,7 +220,7 @@ TEST_P(CatalogueCalibrationTest, CalibratesAndTheStoredShadingFlattensWhite)
     ASSERT_EQ(1, SimInsertSheet(&paper));
     const std::vector<unsigned char> line = ShadedWhiteLine(c);
     const unsigned pixels = static_cast<unsigned>(p);
-    const Bytes gains = File(c.group == ONE_CHANNEL ? SHADING_GRAY_GAIN : SHADING_GAIN);
+    const Bytes gains = ShadingFileBytes(c.group == ONE_CHANNEL ? SHADING_GRAY_GAIN : SHADING_GAIN);
     ASSERT_EQ(2 * line.size(), gains.size());
     int misses = 0, saturated = 0;
     for (unsigned i = 0; i < line.size(); ++i) {

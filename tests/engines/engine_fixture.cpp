@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include <windows.h>
+
 #include "device/calibration/calibration_math.h"
 
 const std::vector<const StoreSetting*> kColourLineKeys = {
@@ -47,4 +49,21 @@ std::vector<int> EngineTest::LitMaxima()
         maxima.push_back(maxAverage);
     }
     return maxima;
+}
+
+Bytes ShadingFileBytes(ShadingFile file)
+{
+    char path[MAX_PATH];
+    Bytes bytes;
+    if (!CCalibrationStore().GetShadingPath(file, path, sizeof path))
+        return bytes;
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(handle, nullptr));
+    DWORD read = 0;
+    ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(handle);
+    bytes.resize(read);
+    return bytes;
 }

@@ -23,5 +23,8 @@ protected:
     std::vector<int> LitMaxima();
 };
 
+// A shading file of the selected set as it lies on disk; empty when it cannot be read.
+Bytes ShadingFileBytes(ShadingFile file);
+
 // Every key the colour line steps write.
 extern const std::vector<const StoreSetting*> kColourLineKeys;

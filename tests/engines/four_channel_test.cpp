@@ -17,6 +17,7 @@
 #include "device/control/register_image.h"
 #include "device/models/model_catalogue.h"
 #include "device/models/sensor_profile.h"
+#include "engine_fixture.h"
 #include "tests/calibration/calib_sim_fixture.h"
 #include "tests/support/ui_automation.h"
 
@@ -88,22 +89,6 @@ protected:
         ASSERT_EQ(1, SimInsertSheet(&sheet));
     }
 
-    Bytes File(ShadingFile file) const
-    {
-        char path[MAX_PATH];
-        Bytes bytes;
-        if (!Store().GetShadingPath(file, path, sizeof path))
-            return bytes;
-        HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            return bytes;
-        bytes.resize(GetFileSize(handle, nullptr));
-        DWORD read = 0;
-        ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(handle);
-        bytes.resize(read);
-        return bytes;
-    }
 
     // The register blocks from 0x08 the chip received, in order.
     std::vector<RegisterBlock> SetupBlocks() const
@@ -228,8 +213,8 @@ TEST_F(FourChannelTest, CalibratesTheColoursThenTheFourthLight)
     for (ShadingFile file : {SHADING_GRAY_DARK, SHADING_GRAY_GAIN, SHADING_FOURTH_DARK, SHADING_FOURTH_GAIN,
                              SHADING_FOURTH_DARK_COPY, SHADING_FOURTH_GAIN_COPY})
         EXPECT_EQ(2 * p, FileSize(file)) << ShadingFileStem(file);
-    EXPECT_EQ(File(SHADING_FOURTH_DARK), File(SHADING_FOURTH_DARK_COPY));
-    EXPECT_EQ(File(SHADING_FOURTH_GAIN), File(SHADING_FOURTH_GAIN_COPY));
+    EXPECT_EQ(ShadingFileBytes(SHADING_FOURTH_DARK), ShadingFileBytes(SHADING_FOURTH_DARK_COPY));
+    EXPECT_EQ(ShadingFileBytes(SHADING_FOURTH_GAIN), ShadingFileBytes(SHADING_FOURTH_GAIN_COPY));
 }
 
 namespace {

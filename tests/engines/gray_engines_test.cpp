@@ -19,6 +19,7 @@
 #include "device/control/register_image.h"
 #include "device/control/scan_control.h"
 #include "device/models/sensor_profile.h"
+#include "engine_fixture.h"
 #include "tests/calibration/calib_sim_fixture.h"
 #include "tests/support/ui_automation.h"
 
@@ -101,22 +102,6 @@ protected:
 
     int Key(const StoreSetting& setting) const { return Store().GetInt(setting, -1); }
     long FileSize(ShadingFile file) const { return Store().GetShadingFileSize(file); }
-    Bytes File(ShadingFile file) const
-    {
-        char path[MAX_PATH];
-        Bytes bytes;
-        if (!Store().GetShadingPath(file, path, sizeof path))
-            return bytes;
-        HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            return bytes;
-        bytes.resize(GetFileSize(handle, nullptr));
-        DWORD read = 0;
-        ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(handle);
-        bytes.resize(read);
-        return bytes;
-    }
 
     // One averaged line of the green light with the given AFE codes, no shading.
     std::vector<unsigned char> GreenLine(int lit, unsigned short offset, unsigned short gain, unsigned char motor)
@@ -190,8 +175,8 @@ TEST_P(GrayCalibrateTest, CalibratesOneChannelAndStoresOneRowPerFile)
     const long p = profile.GetPixelsPerLine();
     for (ShadingFile file : {SHADING_DARK, SHADING_GAIN, SHADING_GRAY_DARK, SHADING_GRAY_GAIN})
         EXPECT_EQ(2 * p, FileSize(file)) << file;
-    EXPECT_EQ(File(SHADING_GRAY_DARK), File(SHADING_DARK));
-    EXPECT_EQ(File(SHADING_GRAY_GAIN), File(SHADING_GAIN));
+    EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_DARK), ShadingFileBytes(SHADING_DARK));
+    EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_GAIN), ShadingFileBytes(SHADING_GAIN));
     EXPECT_EQ(0, Store().IsCalibrationNeeded());
 
     // A white sheet read at the stored timing and AFE codes reaches 224.
@@ -217,7 +202,7 @@ TEST_P(GrayCalibrateTest, ModeThreeCalibratesBothSetsAndEndsOnThe300DpiSet)
             EXPECT_LE(0, Key(*key)) << key->key;
         for (ShadingFile file : {SHADING_DARK, SHADING_GAIN, SHADING_GRAY_DARK, SHADING_GRAY_GAIN})
             EXPECT_EQ(2 * p, FileSize(file)) << file;
-        EXPECT_EQ(File(SHADING_GRAY_GAIN), File(SHADING_GAIN));
+        EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_GAIN), ShadingFileBytes(SHADING_GAIN));
     }
 }
 
