@@ -72,6 +72,8 @@ void ShadingBanner(const char* name);  // the name and 44 full stops, to the deb
 // 0x42 of a white step: dark subtraction when the switch ([Main] "PixelOffset" or "PixelOffsetF") is 1.
 unsigned char WhiteShadingMode(const StoreSetting& pixelOffsetSwitch);
 int HaveShadingCollaborators();
+// One light per line, lit by one light: the image set-up of every one-light shading read.
+void SetOneLightMode();
 // The dark file of the pair into the dark banks (one plane: bank 8); 0,
 // after "File Error", when it cannot be opened.
 int LoadDarkRows(ShadingFile file, int planes);

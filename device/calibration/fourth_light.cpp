@@ -62,12 +62,6 @@ int CopyRow(ShadingFile from, ShadingFile to)
     return 0;
 }
 
-void SetOneLightMode()
-{
-    g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
-    g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;
-}
-
 }  // namespace
 
 void CFourChannelCalibrator::SelectLight(int light)
@@ -217,7 +211,7 @@ int CFourChannelCalibrator::FourPixelOffset()
     FillFGammaTbl(1, 1.0f, 1.0f, 1.0f);
     SetFourthAfeRegisters();
     g_RegisterImage[CHIP_SHADING] = CHIP_SHADING_NONE;
-    SetOneLightMode();
+    Calibration::SetOneLightMode();
     const unsigned short lines = Calibration::ShadingLines(kFourPixelsOffsetLines, m_nShadingLines);
     return Calibration::MeasureAndStore(Calibration::kFourthLightReader, 0, lines, 0, SHADING_FOURTH_DARK) &&
            CopyRow(SHADING_FOURTH_DARK, SHADING_FOURTH_DARK_COPY);
@@ -235,7 +229,7 @@ int CFourChannelCalibrator::FourPixelGain()
     SetFourthAfeRegisters();
     if (!Calibration::LoadDarkRows(SHADING_FOURTH_DARK, 1))
         return 0;
-    SetOneLightMode();
+    Calibration::SetOneLightMode();
     const unsigned short lines = Calibration::ShadingLines(kFourPixelsGainLines, m_nShadingLines);
     return Calibration::MeasureAndStore(Calibration::kFourthLightReader, 1, lines, Calibration::kGainTarget,
                                         SHADING_FOURTH_GAIN) &&

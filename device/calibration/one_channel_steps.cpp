@@ -43,12 +43,6 @@ void SetOneChannelAfe(unsigned short offset, unsigned short gain)
     g_RegisterImage[CHIP_AFE_SETUP + 3] = 0;
 }
 
-void SetOneLightMode()
-{
-    g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
-    g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;
-}
-
 std::unique_ptr<unsigned char[]> AllocateLine(unsigned long bytes)
 {
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[bytes]);

@@ -60,6 +60,12 @@ unsigned char WhiteShadingMode(const StoreSetting& pixelOffsetSwitch)
     return CCalibrationStore().GetInt(pixelOffsetSwitch) == 1 ? CHIP_SHADING_DARK : CHIP_SHADING_NONE;
 }
 
+void SetOneLightMode()
+{
+    g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
+    g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;
+}
+
 int HaveShadingCollaborators() { return pScanControl && pScannerPort && pSensorProfile; }
 
 // The dark file of the pair into the dark banks; 0 (after the box) when it cannot be opened.
@@ -139,8 +145,7 @@ int ColourGrayPixelOffset(CCalibrator& engine, const ColourAfeMembers& afe, cons
     engine.FillGammaTbl(1, 1.0f, 1.0f, 1.0f);
     SetAfe(afe);
     g_RegisterImage[CHIP_SHADING] = CHIP_SHADING_NONE;
-    g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
-    g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;
+    SetOneLightMode();
     const unsigned short lines = ShadingLines(kGrayPixelsOffsetLines, engine.m_nShadingLines);
     return MeasureAndStore(*form.oneLightReader, form.darkLit, lines, 0, SHADING_GRAY_DARK);
 }
@@ -156,8 +161,7 @@ int ColourGrayPixelGain(CCalibrator& engine, const ColourAfeMembers& afe, const 
     SetAfe(afe);
     if (!LoadDarkRows(SHADING_GRAY_DARK, 1))
         return 0;
-    g_RegisterImage[CHIP_LINE_MODE] = CHIP_LINE_ONE_LIGHT;
-    g_RegisterImage[CHIP_LIGHT] = CHIP_LIGHT_ONE;
+    SetOneLightMode();
     const unsigned short lines = ShadingLines(kGrayPixelsGainLines, engine.m_nShadingLines);
     return MeasureAndStore(*form.oneLightReader, 1, lines, kGainTarget, SHADING_GRAY_GAIN);
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "device/calibration/calibration_lines.h"
 #include "device/calibration/calibration_math.h"
 
 const std::vector<const StoreSetting*> kColourLineKeys = {
@@ -66,4 +67,26 @@ Bytes ShadingFileBytes(ShadingFile file)
     CloseHandle(handle);
     bytes.resize(read);
     return bytes;
+}
+
+void ExpectStepsReadTheirAreas(const std::vector<SheetStep>& steps, const std::function<int(int)>& seek)
+{
+    for (const SheetStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(1, seek(step.area));
+        const int from = SimGetZoneLogCount();
+        ASSERT_EQ(1, step.run());
+        int lit = 0;
+        for (int i = from; i < SimGetZoneLogCount(); ++i) {
+            SimZoneEntry line;
+            ASSERT_EQ(1, SimGetZoneLogEntry(i, &line));
+            if (!line.lit)
+                continue;
+            ++lit;
+            ASSERT_GE(line.zone, 0) << line.lead;
+            ASSERT_EQ(step.area == Calibration::SHEET_AREA_BLACK, SimCalibrationZoneIsBlack(line.zone) != 0)
+                << line.lead;
+        }
+        EXPECT_LT(0, lit);
+    }
 }

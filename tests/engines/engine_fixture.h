@@ -2,6 +2,7 @@
 // own, and the sheets the engine calibrates on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ protected:
     // The maximum 100-pixel window average of each plane of a lit colour line.
     std::vector<int> LitMaxima();
 };
+
+// A calibration step of a sheet engine and the sheet area it must read over.
+struct SheetStep {
+    const char* name;
+    int area;  // Calibration::SheetArea
+    std::function<int()> run;
+};
+// Seeks each step's area, runs the step, and checks that every lit line it
+// read lay on that kind of zone of the calibration sheet.
+void ExpectStepsReadTheirAreas(const std::vector<SheetStep>& steps, const std::function<int(int)>& seek);
 
 // A shading file of the selected set as it lies on disk; empty when it cannot be read.
 Bytes ShadingFileBytes(ShadingFile file);

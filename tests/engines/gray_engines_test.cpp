@@ -287,34 +287,13 @@ TEST_F(GrayEngineTest, SheetStepsReadBlackForDarkAndWhiteForWhite)
     ASSERT_EQ(1, e.LineGain());  // on the white lead-in
     e.m_SavedOffset = e.m_Offset;
     e.m_SavedGain = e.m_Gain;
-    struct Step {
-        const char* name;
-        int area;
-        std::function<int()> run;
-    } steps[] = {
+    const std::vector<SheetStep> steps = {
         {"LitOffset", Calibration::SHEET_AREA_BLACK, [&e] { return e.LineOffset(1); }},
         {"WhiteGain", Calibration::SHEET_AREA_WHITE, [&e] { return e.LineGain(); }},
         {"DarkShading", Calibration::SHEET_AREA_BLACK, [&e] { return e.GrayPixelOffset(); }},
         {"WhiteShading", Calibration::SHEET_AREA_WHITE, [&e] { return e.GrayPixelGain(); }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        ASSERT_EQ(1, e.SeekSheetArea(step.area));
-        const int from = SimGetZoneLogCount();
-        ASSERT_EQ(1, step.run());
-        int lit = 0;
-        for (int i = from; i < SimGetZoneLogCount(); ++i) {
-            SimZoneEntry line;
-            ASSERT_EQ(1, SimGetZoneLogEntry(i, &line));
-            if (!line.lit)
-                continue;
-            ++lit;
-            ASSERT_GE(line.zone, 0) << line.lead;
-            ASSERT_EQ(step.area == Calibration::SHEET_AREA_BLACK, SimCalibrationZoneIsBlack(line.zone) != 0)
-                << line.lead;
-        }
-        EXPECT_LT(0, lit);
-    }
+    ExpectStepsReadTheirAreas(steps, [&e](int area) { return e.SeekSheetArea(area); });
 }
 
 namespace {

@@ -86,8 +86,9 @@ TEST_P(WhiteEngineModeTest, CalibratesTheSetsOfTheModelsModeAndEndsOnTheLast)
         EXPECT_EQ(set.calibrated ? 2 * p : -1, Size(SHADING_GRAY_GAIN));
         EXPECT_EQ(set.calibrated, Key(kLineOffsetR) >= 0);
         EXPECT_EQ(set.calibrated, Key(kAutoClkEnd) > 0);
-        if (set.calibrated)
+        if (set.calibrated) {
             EXPECT_NEAR(224, Key(kLineGainMaxG), 3);
+        }
     }
 }
 
