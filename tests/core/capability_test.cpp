@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "inprocess_fixture.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 namespace {
 

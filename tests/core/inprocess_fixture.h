@@ -9,7 +9,7 @@
 #include "source/core/handlers.h"
 #include "tests/support/fake_script.h"
 #include "tests/support/profile_fixture.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 class InProcessTest : public ::testing::Test {
 protected:

@@ -9,8 +9,8 @@
 
 #include "tests/support/fake_script.h"
 #include "tests/support/profile_fixture.h"
-#include "tests/support/twain_host.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/twain_host.h"
+#include "tools/host/ui_automation.h"
 
 extern const char kNoScannerText[];
 

@@ -15,7 +15,7 @@
 #include "device/control/scan_control.h"
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"
 #include "tests/calibration/calib_sim_fixture.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "device/control/chip_register.h"
 #include "page_fixture.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 namespace {
 

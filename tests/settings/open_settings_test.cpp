@@ -12,7 +12,7 @@
 #include "source/core/ds_entry.h"
 #include "tests/support/fake_script.h"
 #include "tests/support/profile_fixture.h"
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 struct BoxRecord {
     std::string caption;

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "twain_host.h"
-#include "ui_automation.h"
+#include "tools/host/twain_host.h"
+#include "tools/host/ui_automation.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "twain_host.h"
+#include "tools/host/twain_host.h"
 
 CFakeDevices::CFakeDevices() : m_hMapping(nullptr), m_pState(nullptr)
 {

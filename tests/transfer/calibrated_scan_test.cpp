@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/profile_fixture.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 namespace {
 

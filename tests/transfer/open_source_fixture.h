@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/core/inprocess_fixture.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 class OpenSourceTest : public InProcessTest {
 protected:

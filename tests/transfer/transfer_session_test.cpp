@@ -18,9 +18,9 @@
 #include "source/ui/scan_progress_res.h"
 #include "tests/support/fake_script.h"
 #include "tests/support/profile_fixture.h"
-#include "tests/support/twain_host.h"
-#include "tests/support/ui_automation.h"
-#include "simulated_scanner.h"
+#include "tools/host/simulated_scanner.h"
+#include "tools/host/twain_host.h"
+#include "tools/host/ui_automation.h"
 #include "transfer_support.h"
 
 namespace {

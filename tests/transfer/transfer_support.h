@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ui_automation.h"
+#include "tools/host/ui_automation.h"
 
 // An image as a DIB holds it: rows bottom-up, each padded to 4 bytes,
 // colour as blue, green, red.

@@ -38,9 +38,9 @@
 
 #include "source/ui/calibration_res.h"
 #include "source/ui/scan_progress_res.h"
-#include "tests/support/twain_host.h"
-#include "tests/support/ui_automation.h"
-#include "tests/transfer/simulated_scanner.h"
+#include "tools/host/simulated_scanner.h"
+#include "tools/host/twain_host.h"
+#include "tools/host/ui_automation.h"
 
 namespace {
 
