@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../device/control/chip_register.h"
+#include "../device/chip/chip_register.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../device/control/chip_register.h"
+#include "../device/chip/chip_register.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <new>
 
-#include "../control/chip_access.h"
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/register_image.h"
+#include "../models/calibration_store.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 #include "../transport/debug_log.h"
 #include "../transport/scanner_port.h"
-#include "calibration_store.h"
 
 namespace Calibration {
 

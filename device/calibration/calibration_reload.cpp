@@ -1,13 +1,13 @@
-#include "calibration_reload.h"
+#include "../models/calibration_reload.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "../../shared/scan_settings.h"
-#include "../control/scan_ui.h"
+#include "../models/calibration_store.h"
+#include "../models/calibrator.h"
+#include "../models/scan_ui.h"
 #include "../models/sensor_profile.h"
-#include "calibration_store.h"
-#include "calibrator.h"
 #include "shading_loader.h"
 
 int g_bGammaLoaded = 0;

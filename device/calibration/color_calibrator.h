@@ -1,7 +1,7 @@
 // The colour engine that calibrates on a white sheet in one pass per sensor set.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "shading_loader.h"
 
 class CColorCalibrator : public CCalibrator {

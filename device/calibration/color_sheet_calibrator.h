@@ -1,7 +1,7 @@
 // The colour engine that calibrates on the calibration sheet's black and white areas.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "shading_loader.h"
 
 namespace Calibration {

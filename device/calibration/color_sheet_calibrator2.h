@@ -1,7 +1,7 @@
 // The second colour sheet engine, with its own line offset, line reader and line gain.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "shading_loader.h"
 
 namespace Calibration {

@@ -1,12 +1,12 @@
-#include "calibration_store.h"
-#include "calibrator.h"
+#include "../models/calibration_store.h"
+#include "../models/calibrator.h"
 #include "colour_steps.h"
 
-#include "../control/chip_access.h"
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
-#include "../control/scan_control.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/register_image.h"
+#include "../chip/scan_control.h"
+#include "../models/scanner_model.h"
 
 namespace Calibration {
 

@@ -2,7 +2,7 @@
 // control's own (CScanControl::CalibrateDevice).
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 
 class CForwardingCalibrator : public CCalibrator {
 public:

@@ -4,12 +4,12 @@
 #include "gamma_tables.h"
 
 #include "../../shared/scan_settings.h"
-#include "../control/chip_access.h"
-#include "../control/chip_register.h"
-#include "../control/scan_control.h"
-#include "../control/scanner_api.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/scan_control.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
+#include "../transport/scanner_port.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ int CFourChannelCalibrator::Calibrate()
         return 0;
     PrepareCalibration();
     SelectLight(kColourLights);
-    if (pScannerApi)
-        pScannerApi->BeforeCalibrate();
+    // The interface object's BeforeCalibrate, straight to the scan control
+    // it forwards to, so that the engines stay below the interface object.
+    if (pScannerPort && pScannerPort->IsOpen() && pScanControl)
+        pScanControl->BeforeCalibrate();
     if (!ColourPass() || !FourthLightPass())
         return FailCalibration();
     if (pScannerModel->GetResolutionMode() == kBothSetsMode) {

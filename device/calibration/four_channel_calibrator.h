@@ -3,7 +3,7 @@
 // lies under the sensor line, so nothing is fed before a calibration.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "shading_loader.h"
 
 class CFourChannelCalibrator : public CCalibrator {

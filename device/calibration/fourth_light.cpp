@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
+#include "../models/calibration_store.h"
 #include "calibration_math.h"
-#include "calibration_store.h"
 #include "colour_steps.h"
 
-#include "../control/chip_access.h"
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
-#include "../control/scan_control.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/register_image.h"
+#include "../chip/scan_control.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 #include "../transport/scanner_port.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "../../shared/scan_settings.h"
-#include "../control/scan_ui.h"
+#include "../chip/chip_memory.h"
+#include "../models/calibration_store.h"
+#include "../models/scan_ui.h"
 #include "../transport/debug_log.h"
-#include "calibration_store.h"
-#include "chip_memory.h"
 
 namespace Calibration {
 

@@ -4,8 +4,8 @@
 // in the gamma banks 2 (R), 6 (G) and 10 (B).
 #pragma once
 
-#include "../control/chip_register.h"
-#include "calibration_store_keys.h"
+#include "../chip/chip_register.h"
+#include "../models/calibration_store_keys.h"
 
 namespace Calibration {
 

@@ -1,7 +1,7 @@
 // The one-channel engine that calibrates on a white sheet in one pass per sensor set.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "one_channel_steps.h"
 
 class CGrayCalibrator : public CCalibrator {

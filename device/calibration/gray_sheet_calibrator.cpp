@@ -4,8 +4,8 @@
 #include "shading_loader.h"
 
 #include "../../shared/scan_settings.h"
-#include "../control/chip_access.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The one-channel engine that calibrates on the calibration sheet's black and white areas.
 #pragma once
 
-#include "calibrator.h"
+#include "../models/calibrator.h"
 #include "one_channel_steps.h"
 
 class CGraySheetCalibrator : public CCalibrator {

@@ -1,14 +1,14 @@
 #include <memory>
 #include <new>
 
-#include "calibration_store.h"
-#include "calibrator.h"
+#include "../models/calibration_store.h"
+#include "../models/calibrator.h"
 #include "colour_steps.h"
 
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
-#include "../control/scan_control.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_register.h"
+#include "../chip/register_image.h"
+#include "../chip/scan_control.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 
 namespace Calibration {

@@ -1,13 +1,13 @@
 #include <memory>
 #include <new>
 
-#include "calibration_store.h"
-#include "calibrator.h"
+#include "../models/calibration_store.h"
+#include "../models/calibrator.h"
 #include "colour_steps.h"
 
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
-#include "../control/scan_control.h"
+#include "../chip/chip_register.h"
+#include "../chip/register_image.h"
+#include "../chip/scan_control.h"
 #include "../models/sensor_profile.h"
 #include "../transport/scanner_port.h"
 

@@ -5,14 +5,14 @@
 #include <new>
 
 #include "../../shared/scan_settings.h"
-#include "../control/chip_register.h"
-#include "../control/device_globals.h"
-#include "../control/register_image.h"
-#include "../control/scan_ui.h"
+#include "../chip/chip_memory.h"
+#include "../chip/chip_register.h"
+#include "../chip/device_globals.h"
+#include "../chip/register_image.h"
+#include "../models/calibration_reload.h"
+#include "../models/scan_ui.h"
 #include "../models/sensor_profile.h"
 #include "../transport/debug_log.h"
-#include "calibration_reload.h"
-#include "chip_memory.h"
 
 namespace Calibration {
 

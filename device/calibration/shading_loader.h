@@ -4,7 +4,7 @@
 // chip's shading banks (dark 0, 4, 8; gain 1, 5, 9; one light: 8 and 9).
 #pragma once
 
-#include "calibration_store.h"
+#include "../models/calibration_store.h"
 
 namespace Calibration {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "../chip/chip_access.h"
+#include "../chip/device_globals.h"
+#include "../chip/register_image.h"
+#include "../chip/register_template.h"
 #include "../models/sensor_profile.h"
-#include "chip_access.h"
-#include "device_globals.h"
-#include "register_image.h"
-#include "register_template.h"
 
 namespace {
 

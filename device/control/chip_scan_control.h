@@ -5,9 +5,9 @@
 // timing of pSensorProfile.
 #pragma once
 
+#include "../chip/scan_control.h"
 #include "image_block.h"
 #include "resampler.h"
-#include "scan_control.h"
 
 class CChipScanControl : public CScanControl {
 public:

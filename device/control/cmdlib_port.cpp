@@ -1,6 +1,6 @@
 #include "cmdlib_port.h"
 
-#include "device_globals.h"
+#include "../chip/device_globals.h"
 
 CCmdLibPort::CCmdLibPort() { g_hDevice = kNoCmdLibDevice; }
 

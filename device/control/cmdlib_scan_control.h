@@ -2,7 +2,7 @@
 // the command library; until then it senses nothing and moves nothing.
 #pragma once
 
-#include "scan_control.h"
+#include "../chip/scan_control.h"
 
 class CCmdLibScanControl : public CScanControl {
 public:

@@ -6,17 +6,17 @@
 
 #include <new>
 
-#include "../calibration/calibration_reload.h"
-#include "../calibration/calibrator.h"
-#include "../model/scanner_model.h"
+#include "../chip/device_globals.h"
+#include "../chip/scan_control.h"
+#include "../models/calibration_reload.h"
+#include "../models/calibrator.h"
 #include "../models/model_catalogue.h"
 #include "../models/model_factory.h"
+#include "../models/scan_ui.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 #include "../transport/debug_log.h"
 #include "../transport/scanner_port.h"
-#include "device_globals.h"
-#include "scan_control.h"
-#include "scan_ui.h"
 #include "scanner_api.h"
 
 namespace {

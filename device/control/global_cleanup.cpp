@@ -1,6 +1,6 @@
 #include "global_cleanup.h"
 
-#include "../model/scanner_model.h"
+#include "../models/scanner_model.h"
 #include "../transport/debug_log.h"
 #include "../transport/device_seam.h"
 #include "scanner_api.h"

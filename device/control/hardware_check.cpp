@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "../calibration/calibration_store.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../models/calibration_store.h"
 #include "../transport/scanner_port.h"
-#include "chip_access.h"
-#include "chip_register.h"
 #include "scanner_api.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <new>
 
 #include "../../shared/device_result.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_register.h"
+#include "../models/scan_ui.h"
+#include "../models/scanner_model.h"
 #include "../transport/scanner_port.h"
-#include "chip_register.h"
 #include "chip_scan_control.h"
-#include "scan_ui.h"
 
 namespace {
 

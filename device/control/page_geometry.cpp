@@ -1,14 +1,14 @@
 // The page geometry of CScannerApi: the page size in pixels at the requested
 // resolution, the hardware resolution the chip reads it at (g_ScanDpi and
 // g_ReplicationFactor) and the sensor pixels across the window at it.
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/device_globals.h"
+#include "../chip/scan_control.h"
+#include "../models/scan_ui.h"
 #include "../models/sensor_profile.h"
 #include "../transport/scanner_port.h"
-#include "chip_access.h"
-#include "chip_register.h"
-#include "device_globals.h"
 #include "hardware_resolution.h"
-#include "scan_control.h"
-#include "scan_ui.h"
 #include "scanner_api.h"
 
 namespace {

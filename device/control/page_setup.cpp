@@ -5,17 +5,17 @@
 #include <new>
 
 #include "../../shared/device_result.h"
-#include "../calibration/calibration_reload.h"
-#include "../calibration/calibration_store.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/device_globals.h"
+#include "../chip/register_image.h"
+#include "../chip/register_template.h"
+#include "../models/calibration_reload.h"
+#include "../models/calibration_store.h"
+#include "../models/scan_ui.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
-#include "chip_access.h"
 #include "chip_scan_control.h"
-#include "device_globals.h"
 #include "hardware_resolution.h"
-#include "register_image.h"
-#include "register_template.h"
-#include "scan_ui.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // sequences of single register writes and waits. Nothing here touches
 // g_RegisterImage; what the moves leave in the chip stays until the next
 // block write or move.
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../models/scanner_model.h"
 #include "../transport/scanner_port.h"
-#include "chip_access.h"
-#include "chip_register.h"
 #include "chip_scan_control.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "device_globals.h"
+#include "../chip/device_globals.h"
 #include "image_block.h"
 #include "scanner_api.h"
 

@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../calibration/calibration_reload.h"
-#include "../calibration/calibration_store.h"
-#include "../calibration/calibrator.h"
-#include "../model/scanner_model.h"
+#include "../chip/chip_access.h"
+#include "../chip/chip_register.h"
+#include "../chip/device_globals.h"
+#include "../chip/scan_control.h"
+#include "../models/calibration_reload.h"
+#include "../models/calibration_store.h"
+#include "../models/calibrator.h"
+#include "../models/scan_ui.h"
+#include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
 #include "../models/sensor_selection.h"
 #include "../transport/scanner_port.h"
-#include "chip_access.h"
-#include "chip_register.h"
-#include "device_globals.h"
-#include "scan_control.h"
-#include "scan_ui.h"
 
 CScannerApi* pScannerApi = nullptr;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "../control/scan_control.h"
+#include "../chip/scan_control.h"
 #include "../transport/scanner_port.h"
 #include "model_collaborators.h"
 #include "sensor_profiles.h"

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "../model/scanner_model.h"
 #include "model_catalogue.h"
+#include "scanner_model.h"
 
 class CCatalogueModel : public CScannerModel {
 public:

@@ -4,7 +4,7 @@
 // read the same ids and names without linking the library.
 #pragma once
 
-#include "../model/family_identity.h"
+#include "family_identity.h"
 #include "sensor_profile_sets.h"
 
 enum CalibratorKind {

@@ -12,8 +12,8 @@
 #include "../control/chip_scan_control.h"
 #include "../control/cmdlib_port.h"
 #include "../control/cmdlib_scan_control.h"
-#include "../control/scan_ui.h"
 #include "../transport/usb_scan_port.h"
+#include "scan_ui.h"
 #include "sensor_profile.h"
 
 namespace {

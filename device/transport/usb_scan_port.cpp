@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../model/scanner_model.h"
+#include "../models/scanner_model.h"
 #include "debug_log.h"
 #include "device_seam.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "device/control/scan_control.h"
+#include "device/chip/scan_control.h"
 #include "device/control/scanner_api.h"
 #include "device/models/model_collaborators.h"
 #include "device/models/sensor_profiles.h"

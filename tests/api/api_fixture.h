@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "device/model/scanner_model.h"
 #include "device/models/model_catalogue.h"
+#include "device/models/scanner_model.h"
 #include "tests/device/sim_fixture.h"
 
 struct ApiModelSpec {

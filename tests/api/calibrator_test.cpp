@@ -13,7 +13,7 @@
 #include "device/calibration/four_channel_calibrator.h"
 #include "device/calibration/gray_calibrator.h"
 #include "device/calibration/gray_sheet_calibrator.h"
-#include "device/control/scan_control.h"
+#include "device/chip/scan_control.h"
 #include "device/models/model_collaborators.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "api_fixture.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
 #include "device/control/chip_scan_control.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
 #include "device/models/sensor_profile.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <new>
 #include <string>
 
-#include "device/calibration/calibrator.h"
-#include "device/control/device_globals.h"
-#include "device/control/scan_control.h"
-#include "device/control/scan_ui.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/scan_control.h"
 #include "device/control/scanner_api.h"
-#include "device/model/scanner_model.h"
+#include "device/models/calibrator.h"
 #include "device/models/model_catalogue.h"
+#include "device/models/scan_ui.h"
+#include "device/models/scanner_model.h"
 #include "device/models/sensor_profile.h"
 #include "device/transport/debug_log.h"
 #include "device/transport/scanner_port.h"

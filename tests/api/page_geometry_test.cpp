@@ -2,7 +2,7 @@
 // the requested resolution, the hardware resolution the chip reads it at,
 // and the sensor pixels it hands to the page start.
 #include "api_fixture.h"
-#include "device/control/device_globals.h"
+#include "device/chip/device_globals.h"
 #include "device/control/scanner_api.h"
 #include "recording_control.h"
 

@@ -1,7 +1,7 @@
 // Paper transport, sensors and buttons of the chip scan control on the
 // simulated scanner and its paper log.
 #include "api_fixture.h"
-#include "device/control/scan_control.h"
+#include "device/chip/scan_control.h"
 #include "device/transport/scanner_port.h"
 
 namespace {

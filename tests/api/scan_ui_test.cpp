@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "device/control/scan_ui.h"
+#include "device/models/scan_ui.h"
 #include "device/models/sensor_profiles.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "api_fixture.h"
-#include "device/control/device_globals.h"
-#include "device/control/scan_ui.h"
+#include "device/chip/device_globals.h"
 #include "device/control/scanner_api.h"
+#include "device/models/scan_ui.h"
 #include "device/models/sensor_profile.h"
 
 namespace {

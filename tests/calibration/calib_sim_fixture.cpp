@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "device/calibration/calibration_reload.h"
-#include "device/control/chip_register.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_control.h"
-#include "device/control/scan_ui.h"
+#include "device/chip/chip_register.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
+#include "device/chip/scan_control.h"
+#include "device/models/calibration_reload.h"
+#include "device/models/scan_ui.h"
 #include "device/models/sensor_profile.h"
 
 void CalibSimTest::SetUp()

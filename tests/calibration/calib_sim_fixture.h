@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "device/calibration/calibration_store.h"
-#include "device/control/scan_ui.h"
+#include "device/models/calibration_store.h"
+#include "device/models/scan_ui.h"
 #include "shared/scan_settings.h"
 #include "tests/api/api_fixture.h"
 

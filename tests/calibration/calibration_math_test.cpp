@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/calibration/calibration_math.h"
-#include "device/calibration/calibration_store.h"
+#include "device/models/calibration_store.h"
 
 using namespace Calibration;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "device/calibration/calibration_math.h"
-#include "device/calibration/calibration_store.h"
-#include "device/control/device_globals.h"
+#include "device/chip/device_globals.h"
+#include "device/models/calibration_store.h"
 #include "device/models/sensor_profiles.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "calib_sim_fixture.h"
 #include "device/calibration/calibration_math.h"
-#include "device/calibration/calibrator.h"
-#include "device/control/chip_register.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_control.h"
+#include "device/chip/chip_register.h"
+#include "device/chip/register_image.h"
+#include "device/chip/scan_control.h"
+#include "device/models/calibrator.h"
 #include "device/models/sensor_profile.h"
 #include "device/transport/scanner_port.h"
 

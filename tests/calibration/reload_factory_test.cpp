@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "device/calibration/calibration_reload.h"
-#include "device/control/scan_control.h"
+#include "device/chip/scan_control.h"
 #include "device/control/scanner_api.h"
-#include "device/model/scanner_model.h"
+#include "device/models/calibration_reload.h"
 #include "device/models/model_catalogue.h"
+#include "device/models/scanner_model.h"
 #include "tests/device/sim_fixture.h"
 
 namespace {

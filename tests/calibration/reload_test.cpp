@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "calib_sim_fixture.h"
-#include "device/calibration/calibration_reload.h"
-#include "device/control/device_globals.h"
+#include "device/chip/device_globals.h"
 #include "device/control/scanner_api.h"
+#include "device/models/calibration_reload.h"
 #include "device/models/sensor_profile.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "device/calibration/calibration_store.h"
 #include "device/calibration/shading_loader.h"
+#include "device/models/calibration_store.h"
 
 using namespace Calibration;
 

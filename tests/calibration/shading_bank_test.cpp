@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "calib_sim_fixture.h"
-#include "device/calibration/calibration_reload.h"
-#include "device/calibration/calibrator.h"
 #include "device/calibration/color_sheet_calibrator.h"
 #include "device/calibration/gray_sheet_calibrator.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_control.h"
+#include "device/chip/register_image.h"
+#include "device/chip/scan_control.h"
+#include "device/models/calibration_reload.h"
+#include "device/models/calibrator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // per write, read headers and read sizes, for the blocks the library sends.
 #include <functional>
 
-#include "device/control/register_image.h"
+#include "device/chip/register_image.h"
 #include "sim_fixture.h"
 
 namespace {

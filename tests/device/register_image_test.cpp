@@ -2,7 +2,7 @@
 #include <cstring>
 #include <functional>
 
-#include "device/control/register_image.h"
+#include "device/chip/register_image.h"
 #include "sim_fixture.h"
 
 namespace {

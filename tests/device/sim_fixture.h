@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "device/model/scanner_model.h"
+#include "device/models/scanner_model.h"
 #include "device/transport/usb_scan_port.h"
 #include "sim/scansim.h"
 

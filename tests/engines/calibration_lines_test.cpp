@@ -6,10 +6,10 @@
 #include <string>
 
 #include "device/calibration/calibration_lines.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_control.h"
-#include "device/control/scan_ui.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
+#include "device/chip/scan_control.h"
+#include "device/models/scan_ui.h"
 #include "engine_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "device/calibration/calibration_math.h"
-#include "device/calibration/calibration_reload.h"
 #include "device/calibration/colour_steps.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_control.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
+#include "device/chip/scan_control.h"
+#include "device/models/calibration_reload.h"
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"
 #include "tools/host/ui_automation.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "device/calibration/calibration_math.h"
-#include "device/calibration/calibration_reload.h"
 #include "device/calibration/four_channel_calibrator.h"
-#include "device/control/chip_register.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
+#include "device/chip/chip_register.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
+#include "device/models/calibration_reload.h"
 #include "device/models/model_catalogue.h"
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "device/control/chip_register.h"
+#include "device/chip/chip_register.h"
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"
 #include "sim/scansim.h"

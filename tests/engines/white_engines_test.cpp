@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "device/calibration/calibration_math.h"
 #include "device/calibration/color_calibrator.h"
 #include "device/calibration/color_sheet_calibrator2.h"
-#include "device/calibration/calibration_math.h"
 #include "device/calibration/forwarding_calibrator.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
 #include "device/control/chip_scan_control.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
 #include "device/models/sensor_profile.h"
 #include "engine_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chart_check.h"
-#include "device/control/device_globals.h"
+#include "device/chip/device_globals.h"
 #include "device/control/image_block.h"
 #include "device/control/scanner_api.h"
 #include "page_fixture.h"

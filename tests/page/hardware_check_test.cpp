@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "device/control/chip_register.h"
-#include "device/control/device_globals.h"
+#include "device/chip/chip_register.h"
+#include "device/chip/device_globals.h"
 #include "page_fixture.h"
 
 namespace {

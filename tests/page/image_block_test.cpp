@@ -9,8 +9,8 @@
 
 #include "device/control/chip_scan_control.h"
 #include "device/control/image_block.h"
-#include "device/control/scan_ui.h"
 #include "device/control/scanner_api.h"
+#include "device/models/scan_ui.h"
 #include "page_fixture.h"
 #include "shared/device_result.h"
 

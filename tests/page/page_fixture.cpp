@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "device/calibration/calibration_reload.h"
-#include "device/control/device_globals.h"
+#include "device/chip/device_globals.h"
 #include "device/control/image_block.h"
 #include "device/control/scanner_api.h"
+#include "device/models/calibration_reload.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "device/control/chip_register.h"
+#include "device/chip/chip_register.h"
+#include "device/chip/device_globals.h"
+#include "device/chip/register_image.h"
 #include "device/control/chip_scan_control.h"
-#include "device/control/device_globals.h"
-#include "device/control/register_image.h"
-#include "device/control/scan_ui.h"
 #include "device/control/scanner_api.h"
+#include "device/models/scan_ui.h"
 #include "device/models/sensor_profile.h"
 #include "page_fixture.h"
 #include "shared/device_result.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/control/chip_register.h"
+#include "device/chip/chip_register.h"
 #include "page_fixture.h"
 #include "tools/host/ui_automation.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "device/control/register_image.h"
+#include "device/chip/register_image.h"
 
 void LineTest::StartRead(const LineSetup& s)
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "device/control/register_image.h"
+#include "device/chip/register_image.h"
 #include "device/transport/device_seam.h"
 #include "line_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "../models/sensor_profile.h"
+#include "sensor_profile.h"
 
 CScanUI* pScanUI = nullptr;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../control/device_globals.h"
-#include "../models/sensor_profile.h"
+#include "../chip/device_globals.h"
+#include "sensor_profile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "chip_memory.h"
 
-#include "../control/chip_register.h"
-#include "../control/register_image.h"
 #include "../transport/scanner_port.h"
+#include "chip_register.h"
+#include "register_image.h"
 
 int WriteChipBank(unsigned char bank, const unsigned char* data, unsigned long length, ChipBankAddressing addressing)
 {
