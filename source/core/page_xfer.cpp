@@ -1,25 +1,15 @@
 // DAT_IMAGENATIVEXFER and DAT_IMAGEFILEXFER: the whole page through the page
 // scanner into a BMP file, handed over as a packed DIB in global memory or
 // left as the file.
-#include <cstdio>
-
 #include "data_source_app.h"
+#include "file_xfer_name.h"
 #include "handlers.h"
-#include "scan_folder.h"
 #include "scanner.h"
 #include "transfer_helpers.h"
 
 namespace {
 
 const char kNativeTempFile[] = "twain$74.bmp";
-
-bool BuildScanFolderPath(char* path, const char* name)
-{
-    char folder[MAX_PATH];
-    GetScanFolder(folder);
-    const int n = snprintf(path, MAX_PATH, "%s%s", folder, name);
-    return n > 0 && n < MAX_PATH;
-}
 
 // The file from behind its file header into a new movable block: the packed
 // DIB. TWCC_SUCCESS, or why it failed.
@@ -85,10 +75,8 @@ TW_UINT16 ImageNativeXferGet(TW_MEMREF pData)
 
 TW_UINT16 ImageFileXferGet(TW_MEMREF)
 {
-    // The name is always taken inside the scan folder; DAT_SETUPFILEXFER
-    // accepts no other.
     char path[MAX_PATH];
-    if (!BuildScanFolderPath(path, g_FileXferName)) {
+    if (!BuildFileXferPath(path, g_FileXferName)) {
         theApp.m_TwainState = 7;
         return theApp.Fail(TWCC_OPERATIONERROR);
     }

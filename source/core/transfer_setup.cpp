@@ -1,13 +1,11 @@
 // The triplets around the transfers: disabling, pending transfers, memory
 // and file transfer set-up, transfer group, image information and layout.
-#include <cstring>
-
 #include "data_source_app.h"
+#include "file_xfer_name.h"
 #include "fix32.h"
 #include "handlers.h"
 #include "image_buffer.h"
 #include "memory_xfer.h"
-#include "scan_folder.h"
 #include "scanner.h"
 
 namespace {
@@ -30,45 +28,6 @@ void FillFileXfer(TW_SETUPFILEXFER* setup, const char* name)
     CopyText(setup->FileName, sizeof(setup->FileName), name);
     setup->Format = TWFF_BMP;
     setup->VRefNum = 0;
-}
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-// A component that the system would read as the parent folder: "..", also
-// with more dots or trailing spaces, which it strips.
-bool IsParentComponent(const char* begin, const char* end)
-{
-    while (end > begin && end[-1] == ' ')
-        --end;
-    if (end - begin < 2)
-        return false;
-    for (const char* p = begin; p < end; ++p) {
-        if (*p != '.')
-            return false;
-    }
-    return true;
-}
-
-// A file transfer name stays inside the scan folder: relative, without a
-// drive, without a way up, and short enough to form a path.
-bool IsScanFolderName(const char* name)
-{
-    if (!name[0] || IsSeparator(name[0]) || name[1] == ':')
-        return false;
-    for (const char* begin = name; *begin;) {
-        const char* end = begin;
-        while (*end && !IsSeparator(*end))
-            ++end;
-        if (IsParentComponent(begin, end))
-            return false;
-        begin = *end ? end + 1 : end;
-    }
-    char folder[MAX_PATH];
-    GetScanFolder(folder);
-    return strlen(folder) + strlen(name) <= MAX_PATH - 1;
 }
 
 }  // namespace
@@ -162,7 +121,7 @@ TW_UINT16 SetupFileXferSet(TW_MEMREF pData)
     // The host's name may arrive unterminated.
     char name[sizeof(setup->FileName) + 1];
     CopyText(name, sizeof(name), setup->FileName, sizeof(setup->FileName));
-    if (setup->Format != TWFF_BMP || !IsScanFolderName(name))
+    if (setup->Format != TWFF_BMP || !IsFileXferName(name))
         return theApp.Fail(TWCC_BADVALUE);
     g_FileXferFormat = TWFF_BMP;
     SetFileXferName(name);

@@ -1,5 +1,5 @@
-// The set-up triplets with host input: the file transfer's name, which must
-// stay inside the scan folder, and the image layout's frame.
+// The set-up triplets with host input: the file transfer's name, fully
+// qualified or inside the scan folder, and the image layout's frame.
 #include <windows.h>
 
 #include <cstring>
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(SetupTest, FileNamesStayInsideTheScanFolder)
+TEST_F(SetupTest, FileNamesAreFullyQualifiedOrStayInsideTheScanFolder)
 {
     const size_t folder = ProfileFixture::ScanFolder().size();
     const struct {
@@ -58,11 +58,24 @@ TEST_F(SetupTest, FileNamesStayInsideTheScanFolder)
         {"...\\page.bmp", false},
         {".. \\page.bmp", false},
         {"pages\\..", false},
+        // Fully qualified: kept as the host wrote it, ways up included.
+        {"C:\\scans\\page.bmp", true},
+        {"z:\\scans\\..\\page.bmp", true},
+        {"\\\\server\\share\\page.bmp", true},
+        {"C:\\" + std::string(252, 'n'), true},
+        // Neither relative nor fully qualified: which folder is meant?
         {"\\page.bmp", false},
+        {"\\scans\\page.bmp", false},
         {"/page.bmp", false},
-        {"\\\\server\\share\\page.bmp", false},
-        {"C:\\page.bmp", false},
         {"c:page.bmp", false},
+        {"C:scans\\page.bmp", false},
+        {"1:\\page.bmp", false},
+        {"\\\\server\\page.bmp", false},
+        {"\\\\server", false},
+        {"\\\\\\share\\page.bmp", false},
+        // The device and raw namespaces are no host's file names.
+        {"\\\\.\\COM1\\x", false},
+        {"\\\\?\\C:\\page.bmp", false},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(TWRC_SUCCESS, SetFileName("before.bmp"));

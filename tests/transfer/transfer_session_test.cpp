@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,13 +144,27 @@ protected:
         return rc;
     }
 
-    TW_UINT16 File(DibImage* image)
+    // The file transfer, its file read from where the host expects it.
+    TW_UINT16 File(DibImage* image, const std::string& path = ProfileFixture::ScanFolder() + "TWAIN.BMP")
     {
         const TW_UINT16 rc = m_Host.Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr);
         if (rc == TWRC_XFERDONE) {
-            EXPECT_TRUE(ReadBmpFile(ProfileFixture::ScanFolder() + "TWAIN.BMP", image)) << "not a BMP file";
+            EXPECT_TRUE(ReadBmpFile(path, image)) << path << " is not a BMP file";
         }
         return rc;
+    }
+    TW_UINT16 SetFileName(const std::string& name)
+    {
+        TW_SETUPFILEXFER setup = {};
+        strncpy(setup.FileName, name.c_str(), sizeof(setup.FileName) - 1);
+        setup.Format = TWFF_BMP;
+        return m_Host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup);
+    }
+    std::string FileName()
+    {
+        TW_SETUPFILEXFER setup = {};
+        m_Host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, &setup);
+        return std::string(setup.FileName, strnlen(setup.FileName, sizeof(setup.FileName)));
     }
 
     // One memory transfer call into a buffer of `length` bytes, a handle or
@@ -271,6 +287,100 @@ TEST_P(TransferSessionTest, EveryMechanismGivesTheSameUprightImage)
         m_Host.CloseDS();
     }
     EXPECT_TRUE(ProfileFixture::Exists(ProfileFixture::ScanFolder() + "TWAIN.BMP"));
+}
+
+// A host's own folder, empty, under the prefix's temporary folder.
+std::string HostFolder()
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof(temp), temp);
+    const std::string folder = std::string(temp) + "host scans " + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+TEST_P(TransferSessionTest, FileTransferWritesWhereTheHostNamesIt)
+{
+    const PageSettings page = {SCANMODE_COLOR, 100, 650, 220};
+    const std::string folder = HostFolder();
+    const std::string bare = "bare name " + std::to_string(GetCurrentProcessId()) + ".bmp";
+    const struct {
+        std::string name;  // as the host sets it
+        std::string path;  // where the page must land; empty: nowhere
+    } cases[] = {
+        {folder + "page.bmp", folder + "page.bmp"},
+        {folder + "missing\\page.bmp", ""},
+        {bare, ProfileFixture::ScanFolder() + bare},
+    };
+    Open(page);
+    DibImage native;
+    EnableUntilReady();
+    ASSERT_EQ(TWRC_XFERDONE, Native(&native));
+    Finish();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(TWRC_SUCCESS, SetFileName(c.name));
+        EXPECT_EQ(c.name, FileName());
+        EnableUntilReady();
+        DibImage file;
+        if (c.path.empty()) {
+            EXPECT_EQ(TWRC_FAILURE, File(&file));
+            EXPECT_EQ(TWCC_OPERATIONERROR, m_Host.ConditionCode());
+            EXPECT_FALSE(ProfileFixture::Exists(folder + "missing"));
+        } else {
+            ASSERT_EQ(TWRC_XFERDONE, File(&file, c.path));
+            EXPECT_EQ("", native.Compare(file));
+            DeleteFileA(c.path.c_str());
+        }
+        Finish();
+    }
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "something else was written to " << folder;
+}
+
+TEST_P(TransferSessionTest, AFailedFileTransferToAHostPathLeavesNoPageBehind)
+{
+    if (!m_bFake)
+        GTEST_SKIP() << "faults are scripted in the fake";
+    const std::string folder = HostFolder();
+    const std::string path = folder + "page.bmp";
+    const char kEarlier[] = "the host's earlier file";
+    const struct {
+        const char* what;
+        const char* function;
+        int result;
+        bool earlierFileStays;  // replaced only once the page has started
+    } cases[] = {
+        {"page start", "IO_StartScanPage", 0, true},
+        {"block", "IO_GetImageBlock", -2, false},
+        {"jam", "IO_FeedPage", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* function : {"IO_StartScanPage", "IO_GetImageBlock", "IO_FeedPage"})
+            m_Fakes.Set("", function, kFakeDefault);
+        m_Fakes.Set("", c.function, c.result);
+        {
+            std::ofstream earlier(path, std::ios::binary);
+            earlier << kEarlier;
+        }
+        Open({SCANMODE_GRAY, 100, 85, 110});
+        ASSERT_EQ(TWRC_SUCCESS, SetFileName(path));
+        EnableUntilReady();
+        DibImage image;
+        EXPECT_EQ(TWRC_FAILURE, File(&image));
+        EXPECT_EQ(TWCC_OPERATIONERROR, m_Host.ConditionCode());
+        std::ifstream left(path, std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(left)), std::istreambuf_iterator<char>());
+        left.close();
+        if (c.earlierFileStays)
+            EXPECT_EQ(kEarlier, contents);
+        else
+            EXPECT_FALSE(ProfileFixture::Exists(path)) << "a partial page is left behind";
+        Finish();
+        m_Host.CloseDS();
+        DeleteFileA(path.c_str());
+    }
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str()));
 }
 
 TEST_P(TransferSessionTest, MemoryStripsForEveryBuffer)
