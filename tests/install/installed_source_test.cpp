@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,17 @@ std::string WindowsDir()
     return dir;
 }
 
-std::string SystemDir()
+// The system folder as a 32-bit program names it, and on 64-bit Windows the
+// folder that name leads to.
+std::vector<std::string> SystemDirs()
 {
+    std::vector<std::string> dirs;
     char dir[MAX_PATH] = "";
-    GetSystemDirectoryA(dir, sizeof(dir));
-    return dir;
+    if (GetSystemDirectoryA(dir, sizeof(dir)))
+        dirs.push_back(dir);
+    if (GetSystemWow64DirectoryA(dir, sizeof(dir)))
+        dirs.push_back(dir);
+    return dirs;
 }
 
 std::string SourceFolder()
@@ -50,6 +57,15 @@ std::string ModulePath(const char* name)
 bool SameFile(const std::string& a, const std::string& b)
 {
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+bool InSystemFolder(const std::string& path, const char* name)
+{
+    for (const std::string& dir : SystemDirs()) {
+        if (SameFile(dir + "\\" + name, path))
+            return true;
+    }
+    return false;
 }
 
 // The simulator's feeder, through the simulator DLL that the device library
@@ -86,7 +102,8 @@ protected:
         char current[MAX_PATH] = "";
         GetCurrentDirectoryA(sizeof(current), current);
         ASSERT_FALSE(SameFile(current, SourceFolder())) << current;
-        ASSERT_FALSE(SameFile(current, SystemDir())) << current;
+        for (const std::string& dir : SystemDirs())
+            ASSERT_FALSE(SameFile(current, dir)) << current;
         ASSERT_TRUE(m_Host.Load(SourceFolder() + "\\PELTRADS.ds")) << "cannot load " << SourceFolder() << "\\PELTRADS.ds";
         m_hWindow = m_Host.CreateHostWindow("InstalledSourceHost");
     }
@@ -176,8 +193,8 @@ TEST_F(InstalledSource, ScansWithTheLibraryInTheSystemFolder)
 {
     ServeTheScanner();
     ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS()) << m_Boxes.Describe();
-    EXPECT_TRUE(SameFile(SystemDir() + "\\VX_210.dll", ModulePath("VX_210.dll"))) << ModulePath("VX_210.dll");
-    EXPECT_TRUE(SameFile(SystemDir() + "\\scansim.dll", ModulePath("scansim.dll"))) << ModulePath("scansim.dll");
+    EXPECT_TRUE(InSystemFolder(ModulePath("VX_210.dll"), "VX_210.dll")) << ModulePath("VX_210.dll");
+    EXPECT_TRUE(InSystemFolder(ModulePath("scansim.dll"), "scansim.dll")) << ModulePath("scansim.dll");
     ScanAPage();
 }
 
