@@ -23,12 +23,14 @@ build: configure
 test: build
 	@tools/wine-session $(BUILD) ctest -j$(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
 
+# The scan command and the benchmark run in a prefix of their own: nothing a
+# test plants reaches the scanner's calibration store there.
 scan: build
-	@tools/wine-session $(BUILD) ./wine-run bin/twscan.exe $(SCAN_ARGS)
+	@tools/wine-session --user $(BUILD) ./wine-run bin/twscan.exe $(SCAN_ARGS)
 
 # The scan command's cost per page beside a plain BMP write of the same size.
 bench: build
-	@tools/wine-session $(BUILD) sh ../bench/run.sh
+	@tools/wine-session --user $(BUILD) sh ../bench/run.sh
 
 clean:
 	rm -rf $(BUILD)
