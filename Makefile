@@ -19,9 +19,18 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # Under parallel load Wine itself now and then dies at a test program's exit,
-# after every test of it has passed; such a test is run once more.
+# after every test of it has passed; wine-run runs such a program once more,
+# and the run ends with the list of those reruns.
 test: build
-	@tools/wine-session $(BUILD) ctest -j$(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+	@rm -f $(BUILD)/reruns.log
+	@rc=0; WINE_RUN_RERUN_LOG=$(abspath $(BUILD))/reruns.log \
+	    tools/wine-session $(BUILD) ctest -j$(JOBS) --output-on-failure --timeout 300 || rc=$$?; \
+	if [ -s $(BUILD)/reruns.log ]; then \
+	    echo "Reruns after Wine died at a test program's exit:"; cat $(BUILD)/reruns.log; \
+	else \
+	    echo "No test was rerun."; \
+	fi; \
+	exit $$rc
 
 # The scan command and the benchmark run in a prefix of their own: nothing a
 # test plants reaches the scanner's calibration store there.
