@@ -53,6 +53,9 @@ typedef struct SimModel {
     // 1: a sheet is laid under the sensor line when inserted (a film holder
     // placed by hand) instead of resting between the paper sensors.
     int sheetAtLine;
+    // The calibration sheet that comes with the model (SIM_SHEET_CALIBRATION):
+    // 0 the zoned black and white sheet, 1 the plain white one.
+    int plainCalibrationSheet;
 } SimModel;
 
 // The model the simulator starts as.
@@ -63,6 +66,13 @@ void SimDefaultModel(SimModel* model);
 // one); CModel05's sheet guide leaves pixels 0 to 79 on the backing; the
 // four-channel models take their sheet under the line. 0 for a number
 // outside 1..39.
+//
+// Each model comes with the calibration paper its engine expects. The sheet
+// engines (colour sheet, second colour sheet, grey sheet) seek the black and
+// the white areas of the zoned sheet, so they get it. The colour, grey and
+// four-channel engines read their white lines wherever the feed left the
+// paper and keep reading while it moves; on the zoned sheet those reads run
+// into black, so they get the plain white sheet, long enough for all of them.
 int SimCatalogueModel(int number, SimModel* model);
 
 // Power-on state of the given model: registers scrambled, RAM with identity
@@ -84,7 +94,7 @@ int SimOpenHandleCount(void);
 
 enum SimSheetKind {
     SIM_SHEET_CHART = 1,        // the test chart
-    SIM_SHEET_CALIBRATION = 2,  // white and black zones along its length
+    SIM_SHEET_CALIBRATION = 2,  // the model's calibration paper (plainCalibrationSheet)
     SIM_SHEET_BMP = 3,          // a BMP file (8, 24 or 32 bits, uncompressed)
     SIM_SHEET_UNIFORM = 4,      // one reflectance
     SIM_SHEET_CARD = 5,         // a business card with the chart's features, smaller
@@ -122,13 +132,16 @@ void SimGetSheetState(SimSheetState* state);
 // leading edge; 0 (and the backing) off the sheet or without one.
 int SimSheetReflectance(double x, double y, double rgb[3]);
 
-// The calibration sheet's zones along its length, from its leading edge:
-// white [0, 2.0), black [2.0, 2.6), white [2.6, 3.2), black [3.2, 4.6),
-// white [4.6, 6.0) inches and white to its end; 0.90 white, 0.05 black.
+// The zoned calibration sheet's zones along its length, from its leading
+// edge: white [0, 2.0), black [2.0, 2.6), white [2.6, 3.2), black [3.2, 4.6),
+// white [4.6, 6.0) inches and white to its end; 0.90 white, 0.05 black. The
+// plain calibration sheet is 0.90 white all over, zone 0 from end to end,
+// and 20 inches long unless asked otherwise. Both lie on a dark backing, so
+// a read beside them shows.
 enum { SIM_CALIBRATION_ZONES = 6 };
 static inline int SimCalibrationZoneIsBlack(int zone) { return zone == 1 || zone == 3; }
 
-// One entry per line delivered while a calibration sheet is in the feeder:
+// One entry per line delivered while either calibration sheet is in the feeder:
 // the zone under the sensor line (-1 off the sheet) and whether a light was on.
 typedef struct SimZoneEntry {
     double lead;

@@ -57,15 +57,16 @@ int SimInsertSheet(const SimSheetSpec* spec)
     if (!spec)
         return 0;
     const bool card = spec->kind == SIM_SHEET_CARD;
+    const bool plain = spec->kind == SIM_SHEET_CALIBRATION && Sim().Context().model.plainCalibrationSheet;
     double width = spec->width > 0 ? spec->width : card ? kCardWidth : kLetterWidth;
-    double length = spec->length > 0 ? spec->length : card ? kCardLength : kLetterLength;
+    double length = spec->length > 0 ? spec->length : card ? kCardLength : plain ? kPlainCalibrationLength : kLetterLength;
     std::unique_ptr<CSimSheet> sheet;
     switch (spec->kind) {
     case SIM_SHEET_CHART:
         sheet = CreateChartSheet(width, length);
         break;
     case SIM_SHEET_CALIBRATION:
-        sheet = CreateCalibrationSheet(width, length);
+        sheet = plain ? CreatePlainCalibrationSheet(width, length) : CreateCalibrationSheet(width, length);
         break;
     case SIM_SHEET_CARD:
         sheet = CreateCardSheet(width, length);

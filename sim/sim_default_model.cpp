@@ -30,6 +30,13 @@ unsigned EngineLights(CalibratorKind calibrator)
     }
 }
 
+// The engines that move the zoned calibration sheet to its black and white areas.
+bool SeeksSheetAreas(CalibratorKind calibrator)
+{
+    return calibrator == CALIBRATOR_COLOR_SHEET || calibrator == CALIBRATOR_COLOR_SHEET2 ||
+           calibrator == CALIBRATOR_GRAY_SHEET;
+}
+
 }  // namespace
 
 void SimDefaultModel(SimModel* model)
@@ -66,5 +73,6 @@ int SimCatalogueModel(int number, SimModel* model)
     if (number == kGuidedSheetModel)
         model->sheetLeft = static_cast<double>(kGuideEdgePixel) / sensor.set600->dpi;
     model->sheetAtLine = row.calibrator == CALIBRATOR_FOUR_CHANNEL;
+    model->plainCalibrationSheet = !SeeksSheetAreas(row.calibrator);
     return 1;
 }

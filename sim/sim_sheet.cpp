@@ -127,6 +127,22 @@ public:
     }
 };
 
+// The engines that read white wherever the feed left the paper get a sheet
+// that is white from end to end: one zone, so the zone log still tells
+// lines on the sheet from lines beside it.
+class CPlainCalibrationSheet : public CSimSheet {
+public:
+    using CSimSheet::CSimSheet;
+
+    std::unique_ptr<CSimSheet> Clone() const override
+    {
+        return std::unique_ptr<CSimSheet>(new CPlainCalibrationSheet(Width(), Length()));
+    }
+    void At(double, double, float rgb[3]) const override { SetGrey(rgb, kPaperWhite); }
+    const float* Backing() const override { return kCalibrationBacking; }
+    int Zone(double) const override { return 0; }
+};
+
 // ------------------------------------------------------------ uniform
 class CUniformSheet : public CSimSheet {
 public:
@@ -214,6 +230,11 @@ std::unique_ptr<CSimSheet> CreateCardSheet(double width, double length)
 std::unique_ptr<CSimSheet> CreateCalibrationSheet(double width, double length)
 {
     return std::unique_ptr<CSimSheet>(new CCalibrationSheet(width, length));
+}
+
+std::unique_ptr<CSimSheet> CreatePlainCalibrationSheet(double width, double length)
+{
+    return std::unique_ptr<CSimSheet>(new CPlainCalibrationSheet(width, length));
 }
 
 std::unique_ptr<CSimSheet> CreateUniformSheet(double width, double length, const double rgb[3])

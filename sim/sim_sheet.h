@@ -40,6 +40,10 @@ std::unique_ptr<CSimSheet> CreateChartSheet(double width, double length);
 // The chart's features on a business card.
 std::unique_ptr<CSimSheet> CreateCardSheet(double width, double length);
 std::unique_ptr<CSimSheet> CreateCalibrationSheet(double width, double length);
+std::unique_ptr<CSimSheet> CreatePlainCalibrationSheet(double width, double length);
+// The plain calibration sheet's length unless asked otherwise: longer than
+// the paper that the slowest-feeding engine moves while it reads.
+const double kPlainCalibrationLength = 20.0;
 std::unique_ptr<CSimSheet> CreateUniformSheet(double width, double length, const double rgb[3]);
 // Null when the file is not a BMP the simulator reads. A width or length of
 // 0 takes the image's own size at its resolution.

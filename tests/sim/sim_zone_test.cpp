@@ -114,3 +114,53 @@ TEST_F(SimZoneTest, DarkReadsAndOtherSheetsLogAsSuch)
     ReadLines(5);
     EXPECT_EQ(0, SimGetZoneLogCount());
 }
+
+TEST_F(SimZoneTest, EachCatalogueModelGetsTheCalibrationPaperItsEngineNeeds)
+{
+    // The sheet engines seek black and white areas; the others read white
+    // wherever the paper is, over a long stretch of it.
+    const struct {
+        int model;
+        const char* engine;
+        bool plain;
+    } cases[] = {
+        {2, "colour sheet", false}, {5, "second colour sheet", false}, {6, "grey sheet", false},
+        {19, "four-channel", true}, {8, "grey", true},                 {4, "colour", true},
+    };
+    // Reflectance down the sheet: the zoned sheet's and the plain one's.
+    const struct {
+        double y;
+        double zoned;
+        double plain;
+    } points[] = {{0.5, 0.90, 0.90}, {2.3, 0.05, 0.90}, {2.9, 0.90, 0.90}, {3.5, 0.05, 0.90},
+                  {10.9, 0.90, 0.90}, {19.9, 0.02, 0.90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "CModel" << c.model << ", " << c.engine);
+        ASSERT_EQ(1, SimCatalogueModel(c.model, &m_Model));
+        EXPECT_EQ(c.plain ? 1 : 0, m_Model.plainCalibrationSheet);
+        ResetSimulator();
+        InsertCalibrationSheet();
+        EXPECT_EQ(c.plain ? 20.0 : 11.0, Sheet().length);
+        EXPECT_EQ(8.5, Sheet().width);
+        double rgb[3];
+        for (const auto& p : points) {
+            EXPECT_EQ(p.y < Sheet().length ? 1 : 0, SimSheetReflectance(1.0, p.y, rgb)) << p.y;
+            EXPECT_NEAR(c.plain ? p.plain : p.zoned, rgb[0], 1e-6) << p.y;
+        }
+        // Before the sheet the backing is dark for both.
+        EXPECT_EQ(0, SimSheetReflectance(1.0, -0.1, rgb));
+        EXPECT_NEAR(0.02, rgb[1], 1e-6);
+    }
+
+    // The plain sheet logs its one zone along its length.
+    SimClearLogs();
+    const LineSetup setup = MovingRead(2);
+    StartRead(setup);
+    ReadLines(static_cast<int>(1.0 / InchesPerLine(setup)));
+    const std::vector<SimZoneEntry> log = ZoneLog();
+    ASSERT_FALSE(log.empty());
+    for (const SimZoneEntry& e : log) {
+        EXPECT_EQ(0, e.zone) << e.lead;
+        EXPECT_EQ(1, e.lit);
+    }
+}
