@@ -11,10 +11,10 @@ const unsigned short kOffsetMostNegative = 0x3F;  // -31
 const unsigned short kOffsetMinusOne = 0x21;
 
 const double kGainKnee = 3.0;
-const unsigned short kLargestGainCode = 255;
+// The first code GainCodeFromRatio gives above the knee.
+const unsigned short kFirstUpperGainCode = 32;
 
 const unsigned kUnityGainEntry = 0x4000;
-const unsigned kLargestGainEntry = 0xFFFF;
 
 unsigned short SaturatedCode(double steps)
 {
@@ -104,6 +104,11 @@ void GainCodeFromRatio(float ratio, unsigned short* code)
     *code = SaturatedCode((r - static_cast<double>(0.93f) + 0.034) * 14.925373134328357);
 }
 
+int GainReachesTarget(unsigned short code, int maxAverage, int target)
+{
+    return code >= kFirstUpperGainCode && maxAverage < target ? 0 : 1;
+}
+
 unsigned short DarkEntry(unsigned char sample) { return static_cast<unsigned short>(sample << 8); }
 
 unsigned short GainEntry(unsigned char sample, int target)
@@ -112,6 +117,20 @@ unsigned short GainEntry(unsigned char sample, int target)
         return kUnityGainEntry;
     const unsigned gain = static_cast<unsigned>(target) * kUnityGainEntry / sample;
     return static_cast<unsigned short>(gain > kLargestGainEntry ? kLargestGainEntry : gain);
+}
+
+int WhiteSamplesReachTarget(const unsigned char* line, unsigned pixels, unsigned planes, int target)
+{
+    for (unsigned plane = 0; plane < planes; ++plane) {
+        const unsigned char* samples = line + static_cast<unsigned long>(plane) * pixels;
+        unsigned unreachable = 0;
+        for (unsigned x = 0; x < pixels; ++x)
+            if (samples[x] == 0 || GainEntry(samples[x], target) > kWhiteGainBound)
+                ++unreachable;
+        if (unreachable > pixels / 2)
+            return 0;
+    }
+    return 1;
 }
 
 }  // namespace Calibration

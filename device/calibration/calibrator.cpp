@@ -64,6 +64,10 @@ int CCalibrator::FailCalibration()
 {
     if (pScannerPort)
         pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
+    // Rows of a calibration that went wrong must not pass for one: the set
+    // is left asking for calibration, and no page loads them.
+    if (pSensorProfile)
+        CCalibrationStore().RemoveShadingFiles();
     return 0;
 }
 

@@ -189,6 +189,8 @@ int CFourChannelCalibrator::FourLineGain()
         GainCodeFromRatio(static_cast<float>(static_cast<double>(Calibration::kLineGainTarget) / maxAverage),
                           &m_GainF);
     }
+    if (!Calibration::GainReachesTarget(m_GainF, maxAverage, Calibration::kLineGainTarget))
+        return 0;
 
     const StoreSetting* const keys[] = {&kLineGainF, &kLineGainMaxF, &kAutoFourEnd, &kAutoGrayFourEnd,
                                         &kAutoFourClkEnd};

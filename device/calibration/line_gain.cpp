@@ -1,6 +1,7 @@
 #include <memory>
 #include <new>
 
+#include "calibration_math.h"
 #include "../models/calibration_store.h"
 #include "../models/calibrator.h"
 #include "colour_steps.h"
@@ -149,6 +150,9 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
             engine.GainCodeFromRatio(static_cast<float>(static_cast<double>(kLineGainTarget) / maxima[c]),
                                      afe.gain[c]);
     }
+    for (int c = 0; c < 3 && gainIterations > 0; ++c)
+        if (!GainReachesTarget(*afe.gain[c], maxima[c], kLineGainTarget))
+            return 0;
 
     const CCalibrationStore store;
     const struct {

@@ -183,6 +183,8 @@ int OneChannelLineGain(CCalibrator& engine, const OneChannelAfe& afe, const OneC
             return 0;
         engine.GainCodeFromRatio(static_cast<float>(static_cast<double>(kLineGainTarget) / maxAverage), afe.gain);
     }
+    if (!GainReachesTarget(*afe.gain, maxAverage, kLineGainTarget))
+        return 0;
 
     const CCalibrationStore store;
     const struct {

@@ -33,6 +33,9 @@ int MeasureRows(const LineReaderVariant& reader, int lit, unsigned short lines, 
     std::unique_ptr<unsigned char[]> line(new (std::nothrow) unsigned char[bytes ? bytes : 1]);
     if (!line || bytes == 0 || !ReadCalibrationLine(reader, line.get(), lit, lines))
         return 0;
+    const unsigned pixels = Pixels();
+    if (target && (pixels == 0 || !WhiteSamplesReachTarget(line.get(), pixels, bytes / pixels, target)))
+        return 0;
     for (unsigned long i = 0; i < bytes; ++i)
         SetRowEntry(rows, static_cast<unsigned>(i), target ? GainEntry(line[i], target) : DarkEntry(line[i]));
     return 1;

@@ -189,6 +189,19 @@ int CCalibrationStore::WriteShadingRows(ShadingFile file, const unsigned char* r
     return 1;
 }
 
+int CCalibrationStore::RemoveShadingFiles() const
+{
+    int removed = 1;
+    for (int file = 0; file < SHADING_FILE_COUNT; ++file) {
+        char path[MAX_PATH];
+        if (!GetShadingPath(static_cast<ShadingFile>(file), path, sizeof path))
+            return 0;
+        if (!DeleteFileA(path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            removed = 0;
+    }
+    return removed;
+}
+
 int CCalibrationStore::CopyShadingFile(ShadingFile from, ShadingFile to) const
 {
     char source[MAX_PATH];

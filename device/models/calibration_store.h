@@ -65,6 +65,8 @@ public:
     // written. A partial file is removed, so no short file passes for data.
     int WriteShadingRows(ShadingFile file, const unsigned char* rows, unsigned entries) const;
     int CopyShadingFile(ShadingFile from, ShadingFile to) const;
+    // Removes every shading file of the set; 1 when none is left.
+    int RemoveShadingFiles() const;
     // Bytes in the file; -1 when it cannot be opened.
     long GetShadingFileSize(ShadingFile file) const;
     // The dark file "PixOff" of the set missing or shorter than 100 bytes.

@@ -259,8 +259,10 @@ TEST_F(ScannerApiTest, TheStoreNamesThePreviewResolutionAndTheFeedAfterCalibrati
     WriteStore("Main", "Preview Res", "150");
     EXPECT_EQ(150, Api().GetPreviewResolution(0));
 
-    // A uniform sheet calibrates too (the seeks end at their read limit); the sheet goes after it.
-    Insert();
+    // A calibration on the calibration sheet; the sheet goes after it.
+    SimSheetSpec sheet = {};
+    sheet.kind = SIM_SHEET_CALIBRATION;
+    ASSERT_EQ(1, SimInsertSheet(&sheet));
     SimClearLogs();
     EXPECT_EQ(1, Api().CalibrateScanner(0));
     const std::vector<unsigned> sleeps = Sleeps();

@@ -245,3 +245,69 @@ TEST(GainCodeFromRatio, PartTableAndSaturation)
         previous = code;
     }
 }
+
+TEST(WhiteChecks, TheLineGainFailsOnlyAboveTheKneeShortOfTheTarget)
+{
+    struct Case {
+        const char* what;
+        unsigned short code;
+        int maxAverage;
+        int reaches;
+    };
+    const Case cases[] = {
+        {"trimmed white", 1, 220, 1},
+        {"the last lower code", 31, 80, 1},
+        {"above the knee and dim", 33, 74, 0},
+        {"a black sheet behind the period cap", 49, 36, 0},
+        {"the largest code and dim", 255, 4, 0},
+        {"above the knee, yet the last reading at the target", 49, 224, 1},
+        {"above the knee, the last reading just short", 49, 223, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.reaches, GainReachesTarget(c.code, c.maxAverage, 224)) << c.what;
+}
+
+TEST(WhiteChecks, AWhiteReadFailsWhenMoreThanHalfAPlaneNeedsMoreThanThreeTimesTheGain)
+{
+    // 239 x 16384 / 80 is 48947, below three times unity (49152); / 79 is
+    // 49567 above it; 240 x 16384 / 80 is three times exactly. Below 60 the
+    // entry is at the ceiling; 0 cannot be brought anywhere.
+    const unsigned pixels = 10;
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> line;
+        unsigned planes;
+        int target;
+        int reaches;
+    };
+    const std::vector<unsigned char> white(pixels, 230);
+    auto withDark = [&](unsigned count, unsigned char value) {
+        std::vector<unsigned char> plane = white;
+        for (unsigned x = 0; x < count; ++x)
+            plane[x] = value;
+        return plane;
+    };
+    auto planes = [](std::vector<std::vector<unsigned char>> list) {
+        std::vector<unsigned char> line;
+        for (const auto& plane : list)
+            line.insert(line.end(), plane.begin(), plane.end());
+        return line;
+    };
+    const Case cases[] = {
+        {"white", white, 1, kGainTarget, 1},
+        {"half the plane at the ceiling", withDark(5, 59), 1, kGainTarget, 1},
+        {"one more than half", withDark(6, 59), 1, kGainTarget, 0},
+        {"80 takes less than three times to 239", withDark(10, 80), 1, kGainTarget, 1},
+        {"79 takes more", withDark(10, 79), 1, kGainTarget, 0},
+        {"80 takes three times exactly to 240", withDark(10, 80), 1, kOneChannelGainTarget, 1},
+        {"a weak half of the plane", withDark(5, 60), 1, kGainTarget, 1},
+        {"no light", withDark(6, 0), 1, kGainTarget, 0},
+        {"the blue plane of three dark", planes({white, white, withDark(6, 20)}), 3, kGainTarget, 0},
+        {"dark spread over the planes", planes({withDark(5, 20), withDark(5, 20), withDark(5, 20)}), 3,
+         kGainTarget, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(pixels * c.planes, c.line.size()) << c.what;
+        EXPECT_EQ(c.reaches, WhiteSamplesReachTarget(c.line.data(), pixels, c.planes, c.target)) << c.what;
+    }
+}

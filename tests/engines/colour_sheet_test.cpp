@@ -178,6 +178,9 @@ TEST_F(EngineSequenceTest, ModeThreeCalibratesBothSetsAndEndsOnThe300DpiSet)
     ApiModelSpec spec = kColourSheetModel;
     spec.resolutionMode = 3;
     Build(spec);
+    // Both sets' dark rows are read over the one black area as the sheet
+    // moves on: shorter reads keep all four on it.
+    ReadShortShadingLines();
     InsertCalibrationSheet();
     ASSERT_EQ(1, Engine().Calibrate());
     EXPECT_EQ(300, pSensorProfile->GetDpi());

@@ -29,6 +29,14 @@ void EngineTest::InsertUniform(double reflectance)
     ASSERT_EQ(1, SimInsertSheet(&sheet));
 }
 
+void ReadShortShadingLines()
+{
+    const int kLines = 128;
+    for (const StoreSetting* key :
+         {&kPixelOffsetLines, &kPixelGainLines, &kGrayPixelsOffsetLines, &kGrayPixelsGainLines})
+        ASSERT_EQ(1, CCalibrationStore().WriteInt(*key, kLines));
+}
+
 double EngineTest::UnderSensor() const
 {
     SimSheetState state = Sheet();

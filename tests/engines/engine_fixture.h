@@ -34,6 +34,11 @@ struct SheetStep {
 // read lay on that kind of zone of the calibration sheet.
 void ExpectStepsReadTheirAreas(const std::vector<SheetStep>& steps, const std::function<int(int)>& seek);
 
+// [Main] line counts of the shading steps short enough that a sheet
+// engine's dark and white reads of both sensor sets (mode 3) stay on the
+// calibration sheet's black and white areas.
+void ReadShortShadingLines();
+
 // A shading file of the selected set as it lies on disk; empty when it cannot be read.
 Bytes ShadingFileBytes(ShadingFile file);
 

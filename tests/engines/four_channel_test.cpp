@@ -344,14 +344,16 @@ TEST_P(FourthFailureTest, FailsTheCalibrationWithTheLightsOffAndNoFourthGain)
     EXPECT_EQ(0, SimGetRegister(CHIP_LIGHT));
     EXPECT_EQ(1, g_bCalibDataLoaded);
     EXPECT_TRUE(boxes.Seen().empty());
-    // The colour pass and the fourth light's offset stay stored.
+    // The colour pass's and the fourth light's offset keys stay stored, but
+    // no shading row of the failed calibration is left to pass for one.
     for (const StoreSetting* key : kColourKeys)
         EXPECT_LE(0, Key(*key)) << key->key;
-    EXPECT_LE(0, FileSize(SHADING_GRAY_GAIN));
     EXPECT_LE(0, Key(kLineOffsetF));
     for (const StoreSetting* key : kFourthGainKeys)
         EXPECT_EQ(-1, Key(*key)) << key->key;
-    EXPECT_EQ(-1, FileSize(SHADING_FOURTH_DARK));
+    for (ShadingFile file : {SHADING_DARK, SHADING_GAIN, SHADING_GRAY_GAIN, SHADING_FOURTH_DARK})
+        EXPECT_EQ(-1, FileSize(file)) << ShadingFileStem(file);
+    EXPECT_EQ(1, Store().IsCalibrationNeeded());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -308,7 +308,6 @@ struct FailureCase {
     size_t fileErrors;
     bool offsetKey;
     bool gainKey;
-    bool grayDarkFile;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -353,16 +352,17 @@ TEST_P(GrayFailureTest, StopsWithTheLightsOffAndNothingPastTheFailingStep)
     EXPECT_EQ(c.offsetKey, Key(kLineOffsetB) >= 0);
     EXPECT_EQ(c.gainKey, Key(kLineGainB) >= 0);
     EXPECT_EQ(c.gainKey, Key(kAutoClkEnd) >= 0);
-    EXPECT_EQ(c.grayDarkFile ? 2 * long(Pixels()) : -1, FileSize(SHADING_GRAY_DARK));
+    // No row of the failed calibration is left, the one the completed dark step wrote neither.
+    EXPECT_EQ(-1, FileSize(SHADING_GRAY_DARK));
     EXPECT_EQ(-1, FileSize(SHADING_GRAY_GAIN));
     EXPECT_EQ(-1, FileSize(SHADING_GAIN));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrayFailureTest,
-    testing::Values(FailureCase{"GrayDimLight", &kGray, 0.01, 0, 0, false, 0, true, false, false},
-                    FailureCase{"GraySheetDimLight", &kGraySheet, 0.01, 0, 0, false, 0, true, false, false},
+    testing::Values(FailureCase{"GrayDimLight", &kGray, 0.01, 0, 0, false, 0, true, false},
+                    FailureCase{"GraySheetDimLight", &kGraySheet, 0.01, 0, 0, false, 0, true, false},
                     // The dark offset settles at once; the second read is the line gain's first.
-                    FailureCase{"GrayShortRead", &kGray, 0.9, SIM_FAULT_READ_SHORT, 2, false, 0, true, false, false},
-                    FailureCase{"GrayDarkCopyFails", &kGray, 0.9, 0, 0, true, 1, true, true, true}),
+                    FailureCase{"GrayShortRead", &kGray, 0.9, SIM_FAULT_READ_SHORT, 2, false, 0, true, false},
+                    FailureCase{"GrayDarkCopyFails", &kGray, 0.9, 0, 0, true, 1, true, true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

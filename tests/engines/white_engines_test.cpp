@@ -208,6 +208,9 @@ TEST_F(CalibSimTest, TheSecondSheetEngineInModeThreeEndsOnThe300DpiSet)
     ApiModelSpec spec = kDocumentModel;
     spec.resolutionMode = 3;
     Build(spec);
+    // Both sets' dark rows are read over the one black area as the sheet
+    // moves on: shorter reads keep all four on it.
+    ReadShortShadingLines();
     SimSheetSpec sheet = {};
     sheet.kind = SIM_SHEET_CALIBRATION;
     ASSERT_EQ(1, SimInsertSheet(&sheet));
