@@ -60,7 +60,12 @@ bool CSimulatedScanner::InsertCalibrationSheet()
     return Insert(SIM_SHEET_CALIBRATION);
 }
 
-bool CSimulatedScanner::Insert(int kind)
+bool CSimulatedScanner::InsertUniform(double reflectance)
+{
+    return Insert(SIM_SHEET_UNIFORM, reflectance);
+}
+
+bool CSimulatedScanner::Insert(int kind, double reflectance)
 {
     if (!IsAttached())
         return false;
@@ -70,6 +75,8 @@ bool CSimulatedScanner::Insert(int kind)
         reinterpret_cast<RemoveSheetProc>(m_pfnRemove)();
     SimSheetSpec spec = {};
     spec.kind = kind;
+    for (double& r : spec.reflectance)
+        r = reflectance;
     return reinterpret_cast<InsertSheetProc>(m_pfnInsert)(&spec) != 0;
 }
 

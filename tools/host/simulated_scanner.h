@@ -23,6 +23,8 @@ public:
     // taking out a sheet that is still there.
     bool InsertChart();
     bool InsertCalibrationSheet();
+    // A letter sheet of one grey (0 black .. 1 white).
+    bool InsertUniform(double reflectance);
 
     // A neutral calibration (dark 0, gain 1.0) for both sensor resolutions,
     // replacing whatever an earlier test calibrated, so that the transfer
@@ -30,7 +32,7 @@ public:
     static std::string SeedNeutralCalibration();
 
 private:
-    bool Insert(int kind);
+    bool Insert(int kind, double reflectance = 0);
 
     HMODULE m_hSim;
     void* m_pfnInsert;
