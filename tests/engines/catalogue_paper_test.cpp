@@ -28,7 +28,8 @@ namespace {
 const int kCommandDrivenModel = 22;
 const double kPaperWhite = 0.9;
 const double kBlackPaper = 0.03;
-// A 0.9 white at the calibration's white target, through the default tone.
+// A 0.9 white brought to the white target (239, grey 240), through the tone
+// of gamma setting 10 the settings below carry.
 const int kColourLow = 235;
 const int kGreyLow = 230;
 const int kHigh = 250;
@@ -76,7 +77,7 @@ void RemoveFolder(const std::string& folder)
     RemoveDirectoryA(folder.c_str());
 }
 
-// One scanned page: rows top first, each `samples` bytes of `channels` interleaved.
+// One scanned page: rows top first, each width samples of `channels` interleaved.
 struct Page {
     int width = 0;
     int height = 0;
