@@ -150,9 +150,11 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
             engine.GainCodeFromRatio(static_cast<float>(static_cast<double>(kLineGainTarget) / maxima[c]),
                                      afe.gain[c]);
     }
-    for (int c = 0; c < 3 && gainIterations > 0; ++c)
-        if (!GainReachesTarget(*afe.gain[c], maxima[c], kLineGainTarget))
-            return 0;
+    // The four-channel colour pass keeps its codes: only a computed code is judged.
+    if (gainIterations > 0)
+        for (int c = 0; c < 3; ++c)
+            if (!GainReachesTarget(*afe.gain[c], maxima[c], kLineGainTarget))
+                return 0;
 
     const CCalibrationStore store;
     const struct {
