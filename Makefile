@@ -37,7 +37,8 @@ test: build
 scan: build
 	@tools/wine-session --user $(BUILD) ./wine-run bin/twscan.exe $(SCAN_ARGS)
 
-# The scan command's cost per page beside a plain BMP write of the same size.
+# A page's driver CPU time against its paper time, and its memory, per mode,
+# resolution and transfer mechanism.
 bench: build
 	@tools/wine-session --user $(BUILD) sh ../bench/run.sh
 

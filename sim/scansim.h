@@ -283,6 +283,20 @@ void SimClearLogs(void);
 double SimGetTime(void);
 void SimAdvanceTime(double ms);
 
+// ---------------------------------------------------------------- accounting
+
+// What the simulator costs its host, apart from the device library's own
+// work: the host time spent inside the seam entry points (a high-resolution
+// counter around each call, summed since the load or the last SimReset),
+// and the virtual paper time of the last page, from the first motion of its
+// sheet to the end of the last image read while it was in.
+typedef struct SimAccounting {
+    double seamMs;
+    long seamCalls;
+    double pageMs;  // 0 before any page delivered image data
+} SimAccounting;
+void SimGetAccounting(SimAccounting* accounting);
+
 // ---------------------------------------------------------------- faults
 
 enum SimFault {

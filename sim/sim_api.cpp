@@ -28,6 +28,28 @@ bool UsableModel(const SimModel& model)
     return model.sensor1Distance > model.sensor2Distance && model.sensor2Distance > 0;
 }
 
+// Adds the host time of one seam call to the simulator's account.
+class CSeamTimer {
+public:
+    CSeamTimer() { QueryPerformanceCounter(&m_Start); }
+    ~CSeamTimer()
+    {
+        static LARGE_INTEGER frequency;
+        if (!frequency.QuadPart)
+            QueryPerformanceFrequency(&frequency);
+        LARGE_INTEGER end;
+        QueryPerformanceCounter(&end);
+        CSimContext& context = Sim().Context();
+        context.seamMs += static_cast<double>(end.QuadPart - m_Start.QuadPart) * 1000.0 / frequency.QuadPart;
+        ++context.seamCalls;
+    }
+    CSeamTimer(const CSeamTimer&) = delete;
+    CSeamTimer& operator=(const CSeamTimer&) = delete;
+
+private:
+    LARGE_INTEGER m_Start;
+};
+
 }  // namespace
 
 extern "C" {
@@ -242,32 +264,65 @@ void SimAdvanceTime(double ms)
         Sim().Advance(ms);
 }
 
+void SimGetAccounting(SimAccounting* accounting)
+{
+    if (!accounting)
+        return;
+    const CSimContext& context = Sim().Context();
+    accounting->seamMs = context.seamMs;
+    accounting->seamCalls = context.seamCalls;
+    accounting->pageMs = context.pageMs;
+}
+
 void SimInjectFault(int fault, int k) { Sim().InjectFault(fault, k); }
 void SimClearFaults(void) { Sim().ClearFaults(); }
 
 HANDLE SimSeamCreateFile(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
 {
+    CSeamTimer timer;
     return Sim().CreateFile(path, access, share, disposition, flags);
 }
 
 BOOL SimSeamDeviceIoControl(HANDLE device, DWORD code, void*, DWORD, void* out, DWORD outSize, DWORD* returned)
 {
+    CSeamTimer timer;
     return Sim().DeviceIoControl(device, code, out, outSize, returned);
 }
 
 BOOL SimSeamReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read)
 {
+    CSeamTimer timer;
     return Sim().ReadFile(file, buffer, size, read);
 }
 
 BOOL SimSeamWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* written)
 {
+    CSeamTimer timer;
     return Sim().WriteFile(file, buffer, size, written);
 }
 
-BOOL SimSeamCloseHandle(HANDLE handle) { return Sim().CloseHandle(handle); }
-DWORD SimSeamGetLastError(void) { return Sim().LastError(); }
-void SimSeamSleep(DWORD ms) { Sim().Sleep(ms); }
-DWORD SimSeamGetTickCount(void) { return Sim().TickCount(); }
+BOOL SimSeamCloseHandle(HANDLE handle)
+{
+    CSeamTimer timer;
+    return Sim().CloseHandle(handle);
+}
+
+DWORD SimSeamGetLastError(void)
+{
+    CSeamTimer timer;
+    return Sim().LastError();
+}
+
+void SimSeamSleep(DWORD ms)
+{
+    CSeamTimer timer;
+    Sim().Sleep(ms);
+}
+
+DWORD SimSeamGetTickCount(void)
+{
+    CSeamTimer timer;
+    return Sim().TickCount();
+}
 
 }  // extern "C"

@@ -151,6 +151,7 @@ void CSimChip::StartMotion(Motion motion, int direction, double steps)
         m_Context.Warning("move speed 0 read as 1");
         speed = 1;
     }
+    m_Context.SheetMoves(m_Paper.Sheet() != nullptr);
     m_Motion = motion;
     m_Direction = direction;
     m_StepsLeft = steps;
@@ -174,6 +175,7 @@ void CSimChip::StartRead()
     unsigned char motor = m_Reg[CHIP_MOTOR];
     if (motor & 0x10) {
         // The chip pulls the sheet in, then skips the top in sensor lines.
+        m_Context.SheetMoves(m_Paper.Sheet() != nullptr);
         double before = m_Paper.Lead();
         if (m_Context.snapToLine)
             m_Paper.SnapToLine();

@@ -39,6 +39,14 @@ void CSimContext::Warning(const char* format, ...)
 void CSimContext::PaperEvent(int kind, double lead, double distance)
 {
     paperEvents.push_back(SimPaperEvent{timeMs, kind, lead, distance});
+    if (kind == SIM_PAPER_INSERTED)
+        sheetMovedAt = -1;
+}
+
+void CSimContext::SheetMoves(bool sheetIn)
+{
+    if (sheetIn && sheetMovedAt < 0)
+        sheetMovedAt = timeMs;
 }
 
 void CSimContext::ClearLogs()

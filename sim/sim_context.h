@@ -19,6 +19,13 @@ struct CSimContext {
     int pattern = 0;
     int noiseHundredths = 0;
 
+    // SimAccounting: the seam's host time, and the sheet in the feeder's
+    // first motion (-1 before it moved) for the page's paper time.
+    double seamMs = 0;
+    long seamCalls = 0;
+    double sheetMovedAt = -1;
+    double pageMs = 0;
+
     std::vector<SimCommand> commands;
     std::vector<SimPaperEvent> paperEvents;
     std::vector<SimZoneEntry> zoneLog;
@@ -28,6 +35,8 @@ struct CSimContext {
     void ProtocolError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PaperEvent(int kind, double lead, double distance = 0);
+    // The paper moves now: the first motion of the sheet in the feeder starts its page.
+    void SheetMoves(bool sheetIn);
     void ClearLogs();
 };
 

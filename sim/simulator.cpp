@@ -51,6 +51,10 @@ void CSimulator::Reset(const SimModel& model)
     m_Context.snapToLine = 1;
     m_Context.pattern = 0;
     m_Context.noiseHundredths = 0;
+    m_Context.seamMs = 0;
+    m_Context.seamCalls = 0;
+    m_Context.sheetMovedAt = -1;
+    m_Context.pageMs = 0;
     m_Context.ClearLogs();
     m_Calls.clear();
     m_Paper.Reset();
@@ -360,6 +364,9 @@ BOOL CSimulator::ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* read)
         if (shortRead)
             want /= 2;
         got = Deliver(static_cast<unsigned char*>(buffer), want);
+        if (got && m_Pending.command == kReadFixed && m_Pending.reg == CHIP_IMAGE_DATA &&
+            m_Context.sheetMovedAt >= 0)
+            m_Context.pageMs = m_Context.timeMs - m_Context.sheetMovedAt;
     }
     m_Pending.pending = false;
     if (read)

@@ -5,7 +5,7 @@
 //          [--mode gray|bw|halftone|color] [--dpi N]
 //          [--frame LEFT,TOP,RIGHT,BOTTOM | --paper NAME]
 //          [--mech native|file|memory] [--buffer BYTES] [--ui] [--interactive]
-//          [--out PATH] [--baseline BYTES]
+//          [--out PATH] [--baseline BYTES] [--empty] [--session CPU_MS,PEAK_KIB]
 //
 // --driver   device library to put first in the profile's "Drivers" list
 //            (default: VX_310sim.dll beside this program, when it exists)
@@ -20,9 +20,17 @@
 // --ui       shows the source's user interface
 // --out      the BMP file to write (default scan\page.bmp)
 // --baseline writes a BMP file of that many bytes in one call instead of
-//            scanning: what the benchmark compares a scan with
+//            scanning
+// --empty    opens and closes the session without a page: what a page's
+//            costs are measured above
+// --session  an empty session's CPU time and peak memory; the page's costs
+//            are then also given above them
 //
-// Every run ends with its wall time, CPU time and peak memory.
+// Every run ends with its wall time, CPU time and peak memory. On the
+// simulated scanner a page's run also gives the simulator's own time, the
+// page's virtual paper time and the driver's share of the CPU time: the
+// process's, less the simulator's, less this command's own writing of the
+// image, less the empty session's.
 // Unless --interactive, nobody needs to be at the screen: message boxes are
 // answered with their default and printed, and on the simulated scanner the
 // calibration dialog and the paper prompts are answered by putting the sheet
@@ -30,12 +38,14 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "sim/scansim.h"
 #include "source/ui/calibration_res.h"
 #include "source/ui/scan_progress_res.h"
 #include "tools/host/simulated_scanner.h"
@@ -56,6 +66,9 @@ struct Options {
     bool ui = false;
     bool interactive = false;
     long baseline = 0;
+    bool empty = false;
+    double sessionCpuMs = -1;
+    long sessionPeakKiB = 0;
 };
 
 struct NamedValue {
@@ -124,6 +137,8 @@ bool ParseOptions(int argc, char** argv, Options* o, CTwainHost* host)
             o->ui = true;
         } else if (strcmp(a, "--interactive") == 0) {
             o->interactive = true;
+        } else if (strcmp(a, "--empty") == 0) {
+            o->empty = true;
         } else if (!v) {
             return false;
         } else if (strcmp(a, "--driver") == 0) {
@@ -146,6 +161,9 @@ bool ParseOptions(int argc, char** argv, Options* o, CTwainHost* host)
             o->baseline = atol(v), ++i;
         } else if (strcmp(a, "--buffer") == 0 && atol(v) > 0) {
             o->buffer = static_cast<TW_UINT32>(atol(v)), ++i;
+        } else if (strcmp(a, "--session") == 0 &&
+                   sscanf(v, "%lf,%ld", &o->sessionCpuMs, &o->sessionPeakKiB) == 2 && o->sessionCpuMs >= 0) {
+            ++i;
         } else if (strcmp(a, "--frame") == 0 &&
                    sscanf(v, "%lf,%lf,%lf,%lf", &o->left, &o->top, &o->right, &o->bottom) == 4) {
             ++i;
@@ -206,8 +224,14 @@ bool WriteBmp(const std::string& path, const void* dib, size_t size)
     return fclose(f) == 0 && ok;
 }
 
+struct Costs {
+    double wall;  // seconds
+    double cpu;
+    long peakKiB;
+};
+
 // This process's wall time, CPU time and peak memory so far.
-void PrintCosts()
+Costs PrintCosts()
 {
     FILETIME created, exited, kernel, user, now;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
@@ -218,8 +242,62 @@ void PrintCosts()
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-    printf("twscan: wall %.3f s, cpu %.3f s, peak memory %lu KiB\n", seconds(now) - seconds(created),
-           seconds(kernel) + seconds(user), static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024));
+    const Costs costs = {seconds(now) - seconds(created), seconds(kernel) + seconds(user),
+                         static_cast<long>(memory.PeakWorkingSetSize / 1024)};
+    printf("twscan: wall %.3f s, cpu %.3f s, peak memory %ld KiB\n", costs.wall, costs.cpu, costs.peakKiB);
+    return costs;
+}
+
+// Host time of this command's own work on the image (writing it out),
+// which is not the driver's.
+class CHostWork {
+public:
+    CHostWork() { QueryPerformanceCounter(&m_Start); }
+    ~CHostWork()
+    {
+        LARGE_INTEGER end, frequency;
+        QueryPerformanceCounter(&end);
+        QueryPerformanceFrequency(&frequency);
+        s_Ms += static_cast<double>(end.QuadPart - m_Start.QuadPart) * 1000.0 / frequency.QuadPart;
+    }
+    CHostWork(const CHostWork&) = delete;
+    CHostWork& operator=(const CHostWork&) = delete;
+    static double Ms() { return s_Ms; }
+
+private:
+    LARGE_INTEGER m_Start;
+    static double s_Ms;
+};
+double CHostWork::s_Ms = 0;
+
+// The simulator's account, when its DLL is in this process.
+bool SimulatorAccount(SimAccounting* account)
+{
+    typedef void (*AccountingProc)(SimAccounting*);
+    HMODULE sim = GetModuleHandleA("scansim.dll");
+    auto proc = sim ? reinterpret_cast<AccountingProc>(GetProcAddress(sim, "SimGetAccounting")) : nullptr;
+    if (!proc)
+        return false;
+    *account = SimAccounting();
+    proc(account);
+    return true;
+}
+
+// A page's figures: the simulator's, the image's and, given the empty
+// session's costs, the driver's share.
+void PrintPageCosts(const Options& o, long long imageBytes)
+{
+    SimAccounting account;
+    const bool simulated = SimulatorAccount(&account);
+    if (simulated)
+        printf("twscan: page: image %lld bytes, simulator %.1f ms in %ld seam calls, paper %.1f ms, host %.1f ms\n",
+               imageBytes, account.seamMs, account.seamCalls, account.pageMs, CHostWork::Ms());
+    const Costs costs = PrintCosts();
+    if (!simulated || o.sessionCpuMs < 0 || account.pageMs <= 0)
+        return;
+    const double driver = costs.cpu * 1000 - account.seamMs - CHostWork::Ms() - o.sessionCpuMs;
+    printf("twscan: driver %.1f ms, %.2f %% of the paper time; peak %ld KiB above the empty session\n", driver,
+           driver * 100 / account.pageMs, costs.peakKiB - o.sessionPeakKiB);
 }
 
 // The benchmark's baseline: the bytes of a page file written in one call.
@@ -267,15 +345,22 @@ void SetCapability(CTwainHost& host, TW_UINT16 capId, const char* name, TW_UINT1
         printf("twscan: %s not set: %s, %s\n", name, ReturnCodeName(rc), ConditionName(host.ConditionCode()));
 }
 
-// The page by memory transfer, strip by strip into one packed DIB.
-TW_UINT16 MemoryTransfer(CTwainHost& host, const TW_IMAGEINFO& info, TW_UINT32 length, std::vector<uint8_t>* dib)
+// The page by memory transfer, each strip written to the BMP file at path
+// as it arrives, so the page is never held here.
+TW_UINT16 MemoryTransfer(CTwainHost& host, const TW_IMAGEINFO& info, TW_UINT32 length, const std::string& path,
+                         bool* written)
 {
+    *written = false;
     const int bits = info.BitsPerPixel;
     const uint32_t bpr = static_cast<uint32_t>((static_cast<int64_t>(info.ImageWidth) * bits + 31) / 32 * 4);
     const int palette = bits == 1 ? 2 : bits == 8 ? 256 : 0;
-    const size_t headerSize = sizeof(BITMAPINFOHEADER) + 4 * palette;
-    dib->assign(headerSize + static_cast<size_t>(bpr) * static_cast<size_t>(info.ImageLength), 0);
-    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib->data());
+    std::vector<uint8_t> header(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 4 * palette, 0);
+    const int64_t fileSize = static_cast<int64_t>(header.size()) + static_cast<int64_t>(bpr) * info.ImageLength;
+    auto* fh = reinterpret_cast<BITMAPFILEHEADER*>(header.data());
+    fh->bfType = 0x4d42;
+    fh->bfSize = static_cast<DWORD>(fileSize);
+    fh->bfOffBits = static_cast<DWORD>(header.size());
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(fh + 1);
     h->biSize = sizeof(BITMAPINFOHEADER);
     h->biWidth = info.ImageWidth;
     h->biHeight = info.ImageLength;
@@ -289,40 +374,69 @@ TW_UINT16 MemoryTransfer(CTwainHost& host, const TW_IMAGEINFO& info, TW_UINT32 l
         const BYTE grey = static_cast<BYTE>(palette == 2 ? i * 255 : i);
         colors[i] = RGBQUAD{grey, grey, grey, 0};
     }
-    uint8_t* rows = dib->data() + headerSize;
+
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return TWRC_FAILURE;
+    auto writeAt = [file](int64_t offset, const void* data, DWORD size) {
+        LARGE_INTEGER at;
+        at.QuadPart = offset;
+        DWORD done = 0;
+        return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && WriteFile(file, data, size, &done, nullptr) &&
+               done == size;
+    };
+    bool ok = writeAt(0, header.data(), static_cast<DWORD>(header.size()));
 
     std::vector<uint8_t> buffer(length);
+    std::vector<uint8_t> rows;
     int calls = 0;
+    TW_UINT16 result = TWRC_FAILURE;
     for (;;) {
         TW_IMAGEMEMXFER xfer = {};
         xfer.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
         xfer.Memory.Length = length;
         xfer.Memory.TheMem = buffer.data();
         const TW_UINT16 rc = host.Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
-        if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE)
-            return rc;
+        if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) {
+            result = rc;
+            break;
+        }
         ++calls;
         if (xfer.BytesPerRow != bpr || xfer.YOffset + xfer.Rows > static_cast<uint32_t>(info.ImageLength)) {
             printf("twscan: strip %d does not fit the page (%u bytes a row, rows %u from %u)\n", calls,
                    static_cast<unsigned>(xfer.BytesPerRow), static_cast<unsigned>(xfer.Rows),
                    static_cast<unsigned>(xfer.YOffset));
-            return TWRC_FAILURE;
+            break;
         }
-        // Strips come top-down in red, green, blue; a DIB is bottom-up in
-        // blue, green, red.
-        for (uint32_t i = 0; i < xfer.Rows; ++i) {
-            uint8_t* dst = rows + static_cast<size_t>(info.ImageLength - 1 - (xfer.YOffset + i)) * bpr;
-            memcpy(dst, buffer.data() + static_cast<size_t>(i) * bpr, bpr);
-            if (bits == 24) {
-                for (int32_t x = 0; x < info.ImageWidth; ++x)
-                    std::swap(dst[3 * x], dst[3 * x + 2]);
+        {
+            // Strips come top-down in red, green, blue; a DIB is bottom-up in
+            // blue, green, red, so a strip's rows are one run of the file.
+            CHostWork work;
+            rows.resize(static_cast<size_t>(xfer.Rows) * bpr);
+            for (uint32_t i = 0; i < xfer.Rows; ++i) {
+                uint8_t* dst = rows.data() + static_cast<size_t>(xfer.Rows - 1 - i) * bpr;
+                memcpy(dst, buffer.data() + static_cast<size_t>(i) * bpr, bpr);
+                if (bits == 24) {
+                    for (int32_t x = 0; x < info.ImageWidth; ++x)
+                        std::swap(dst[3 * x], dst[3 * x + 2]);
+                }
             }
+            const int64_t firstRow = info.ImageLength - static_cast<int64_t>(xfer.YOffset) - xfer.Rows;
+            ok = ok && writeAt(static_cast<int64_t>(header.size()) + firstRow * bpr, rows.data(),
+                               static_cast<DWORD>(rows.size()));
         }
         if (rc == TWRC_XFERDONE) {
             printf("twscan: %d strips of at most %u rows\n", calls, static_cast<unsigned>(length / bpr));
-            return rc;
+            result = rc;
+            break;
         }
     }
+    // A page that ended short still has the file's full length.
+    LARGE_INTEGER size;
+    size.QuadPart = fileSize;
+    ok = ok && SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    *written = CloseHandle(file) != 0 && ok && result == TWRC_XFERDONE;
+    return result;
 }
 
 }  // namespace
@@ -338,7 +452,7 @@ int main(int argc, char** argv)
                 "              [--mode gray|bw|halftone|color] [--dpi N]\n"
                 "              [--frame LEFT,TOP,RIGHT,BOTTOM | --paper NAME]\n"
                 "              [--mech native|file|memory] [--buffer BYTES] [--ui] [--interactive]\n"
-                "              [--out PATH] [--baseline BYTES]\n");
+                "              [--out PATH] [--baseline BYTES] [--empty] [--session CPU_MS,PEAK_KIB]\n");
         return 2;
     }
 
@@ -446,6 +560,13 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("twscan: session opened (state 4)\n");
+    if (o.empty) {
+        host.CloseDS();
+        printf("twscan: session closed\n");
+        host.Unload();
+        PrintCosts();
+        return 0;
+    }
 
     {
         TW_FIX32 dpi = ToFix32(o.dpi);
@@ -464,6 +585,7 @@ int main(int argc, char** argv)
     }
 
     int result = 1;
+    long long imageBytes = 0;
     HWND window = host.CreateHostWindow("TwscanHost");
     rc = host.EnableDS(o.ui ? TRUE : FALSE, window);
     bool ready = false;
@@ -496,12 +618,14 @@ int main(int argc, char** argv)
         printf("twscan: frame %.2f, %.2f to %.2f, %.2f inches\n", FromFix32(layout.Frame.Left),
                FromFix32(layout.Frame.Top), FromFix32(layout.Frame.Right), FromFix32(layout.Frame.Bottom));
 
+        imageBytes = (static_cast<long long>(info.ImageWidth) * info.BitsPerPixel + 31) / 32 * 4 * info.ImageLength;
         MakeParentFolders(o.out);
         bool written = false;
         if (o.mech == TWSX_NATIVE) {
             TW_HANDLE dib = nullptr;
             rc = host.Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
             if (rc == TWRC_XFERDONE) {
+                CHostWork work;
                 written = WriteBmp(o.out, GlobalLock(dib), GlobalSize(dib));
                 GlobalUnlock(dib);
                 GlobalFree(dib);
@@ -513,6 +637,7 @@ int main(int argc, char** argv)
             host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup);
             rc = host.Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr);
             if (rc == TWRC_XFERDONE) {
+                CHostWork work;
                 written = CopyOut(folder + setup.FileName, o.out);
                 DeleteFileA((folder + setup.FileName).c_str());
             }
@@ -522,10 +647,7 @@ int main(int argc, char** argv)
             const TW_UINT32 length = o.buffer ? o.buffer : setup.Preferred;
             printf("twscan: memory buffers of %u bytes (the source prefers %u)\n", static_cast<unsigned>(length),
                    static_cast<unsigned>(setup.Preferred));
-            std::vector<uint8_t> dib;
-            rc = MemoryTransfer(host, info, length, &dib);
-            if (rc == TWRC_XFERDONE)
-                written = WriteBmp(o.out, dib.data(), dib.size());
+            rc = MemoryTransfer(host, info, length, o.out, &written);
         }
         const char* mech = o.mech == TWSX_NATIVE ? "native" : o.mech == TWSX_FILE ? "file" : "memory";
         if (rc != TWRC_XFERDONE) {
@@ -546,6 +668,9 @@ int main(int argc, char** argv)
     host.CloseDS();
     printf("twscan: session closed\n");
     host.Unload();
-    PrintCosts();
+    if (result == 0)
+        PrintPageCosts(o, imageBytes);
+    else
+        PrintCosts();
     return result;
 }
