@@ -21,8 +21,9 @@
 // --out      the BMP file to write (default scan\page.bmp)
 // --baseline writes a BMP file of that many bytes in one call instead of
 //            scanning
-// --empty    opens and closes the session without a page: what a page's
-//            costs are measured above
+// --empty    a session without a page: open, enable, the transfer refused
+//            with MSG_RESET, disable and close; what a page's costs are
+//            measured above
 // --session  an empty session's CPU time and peak memory; the page's costs
 //            are then also given above them
 //
@@ -560,13 +561,6 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("twscan: session opened (state 4)\n");
-    if (o.empty) {
-        host.CloseDS();
-        printf("twscan: session closed\n");
-        host.Unload();
-        PrintCosts();
-        return 0;
-    }
 
     {
         TW_FIX32 dpi = ToFix32(o.dpi);
@@ -605,6 +599,11 @@ int main(int argc, char** argv)
     if (!ready) {
         printf("twscan: no transfer: %s\n", rc == TWRC_SUCCESS ? "the source asks to be closed"
                                                                  : ConditionName(host.ConditionCode()));
+    } else if (o.empty) {
+        TW_PENDINGXFERS pending = {};
+        rc = host.Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+        printf("twscan: the page is not transferred: %s\n", ReturnCodeName(rc));
+        result = rc == TWRC_SUCCESS ? 0 : 1;
     } else {
         TW_IMAGEINFO info = {};
         host.Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
@@ -668,7 +667,7 @@ int main(int argc, char** argv)
     host.CloseDS();
     printf("twscan: session closed\n");
     host.Unload();
-    if (result == 0)
+    if (result == 0 && !o.empty)
         PrintPageCosts(o, imageBytes);
     else
         PrintCosts();
