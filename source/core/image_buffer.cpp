@@ -40,7 +40,9 @@ private:
 };
 
 // Runs the shared box rule; Sample(row, firstX, width, sums) adds the box's
-// values of one source row into sums[0..channels).
+// values of one source row into sums[0..channels). One row of a box stays
+// far below 2^32 (255 x its width), so a row is summed in 32 bits, which
+// on this 32-bit target is half the work of 64.
 template <int Channels, class Sample>
 void Shrink(int dstWidth, int dstHeight, unsigned char* dst, int srcWidth, int srcHeight, int srcBits,
             const unsigned char* src, unsigned scale, Sample sample)
@@ -129,8 +131,10 @@ void ShrinkBw1ToRgb24(int dstWidth, int dstHeight, unsigned char* dst, int srcWi
 {
     Shrink<1>(dstWidth, dstHeight, dst, srcWidth, srcHeight, 1, src, 255,
               [](const unsigned char* row, int left, int width, uint64_t* sums) {
+                  uint32_t sum = 0;
                   for (int x = left; x < left + width; ++x)
-                      sums[0] += (row[x >> 3] >> (7 - (x & 7))) & 1;
+                      sum += (row[x >> 3] >> (7 - (x & 7))) & 1;
+                  sums[0] += sum;
               });
 }
 
@@ -139,8 +143,10 @@ void ShrinkGray8ToRgb24(int dstWidth, int dstHeight, unsigned char* dst, int src
 {
     Shrink<1>(dstWidth, dstHeight, dst, srcWidth, srcHeight, 8, src, 1,
               [](const unsigned char* row, int left, int width, uint64_t* sums) {
+                  uint32_t sum = 0;
                   for (int x = left; x < left + width; ++x)
-                      sums[0] += row[x];
+                      sum += row[x];
+                  sums[0] += sum;
               });
 }
 
@@ -149,11 +155,15 @@ void ShrinkRgb24ToRgb24(int dstWidth, int dstHeight, unsigned char* dst, int src
 {
     Shrink<3>(dstWidth, dstHeight, dst, srcWidth, srcHeight, 24, src, 1,
               [](const unsigned char* row, int left, int width, uint64_t* sums) {
+                  uint32_t blue = 0, green = 0, red = 0;
                   for (const unsigned char* p = row + 3 * left; p < row + 3 * (left + width); p += 3) {
-                      sums[0] += p[0];
-                      sums[1] += p[1];
-                      sums[2] += p[2];
+                      blue += p[0];
+                      green += p[1];
+                      red += p[2];
                   }
+                  sums[0] += blue;
+                  sums[1] += green;
+                  sums[2] += red;
               });
 }
 

@@ -7,6 +7,24 @@
 #include "localized_text.h"
 #include "scan_progress_res.h"
 
+namespace {
+
+// This module has no manifest, so Windows draws its controls in the classic
+// style. Wine themes them all the same, and its themed bar takes some twenty
+// times as long to repaint, which it does at every strip: the bar is asked
+// for the classic look that Windows gives it.
+void DrawBarClassic(HWND bar)
+{
+    typedef HRESULT(WINAPI * SetWindowThemeProc)(HWND, LPCWSTR, LPCWSTR);
+    HMODULE uxtheme = LoadLibraryA("uxtheme.dll");
+    auto setTheme =
+        uxtheme ? reinterpret_cast<SetWindowThemeProc>(GetProcAddress(uxtheme, "SetWindowTheme")) : nullptr;
+    if (setTheme && bar)
+        setTheme(bar, L" ", L" ");
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CScanProgressDlg, CDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -58,6 +76,7 @@ BOOL CScanProgressDlg::OnInitDialog()
         SetUpPreview();
 
     m_Progress.SetRange(0, 100);
+    DrawBarClassic(m_Progress.GetSafeHwnd());
 
     if (m_nPreview > 0) {
         GetDlgItem(IDC_PROGRESS_PREVIEW)->ShowWindow(SW_SHOW);

@@ -389,7 +389,7 @@ TW_UINT16 MemoryTransfer(CTwainHost& host, const TW_IMAGEINFO& info, TW_UINT32 l
     bool ok = writeAt(0, header.data(), static_cast<DWORD>(header.size()));
 
     std::vector<uint8_t> buffer(length);
-    std::vector<uint8_t> rows;
+    std::vector<uint8_t> row;
     int calls = 0;
     TW_UINT16 result = TWRC_FAILURE;
     for (;;) {
@@ -412,19 +412,26 @@ TW_UINT16 MemoryTransfer(CTwainHost& host, const TW_IMAGEINFO& info, TW_UINT32 l
         {
             // Strips come top-down in red, green, blue; a DIB is bottom-up in
             // blue, green, red, so a strip's rows are one run of the file.
+            // The strip is turned over in the buffer itself: no second copy.
             CHostWork work;
-            rows.resize(static_cast<size_t>(xfer.Rows) * bpr);
-            for (uint32_t i = 0; i < xfer.Rows; ++i) {
-                uint8_t* dst = rows.data() + static_cast<size_t>(xfer.Rows - 1 - i) * bpr;
-                memcpy(dst, buffer.data() + static_cast<size_t>(i) * bpr, bpr);
-                if (bits == 24) {
+            row.resize(bpr);
+            for (uint32_t i = 0; i < xfer.Rows / 2; ++i) {
+                uint8_t* a = buffer.data() + static_cast<size_t>(i) * bpr;
+                uint8_t* b = buffer.data() + static_cast<size_t>(xfer.Rows - 1 - i) * bpr;
+                memcpy(row.data(), a, bpr);
+                memcpy(a, b, bpr);
+                memcpy(b, row.data(), bpr);
+            }
+            if (bits == 24) {
+                for (uint32_t i = 0; i < xfer.Rows; ++i) {
+                    uint8_t* p = buffer.data() + static_cast<size_t>(i) * bpr;
                     for (int32_t x = 0; x < info.ImageWidth; ++x)
-                        std::swap(dst[3 * x], dst[3 * x + 2]);
+                        std::swap(p[3 * x], p[3 * x + 2]);
                 }
             }
             const int64_t firstRow = info.ImageLength - static_cast<int64_t>(xfer.YOffset) - xfer.Rows;
-            ok = ok && writeAt(static_cast<int64_t>(header.size()) + firstRow * bpr, rows.data(),
-                               static_cast<DWORD>(rows.size()));
+            ok = ok && writeAt(static_cast<int64_t>(header.size()) + firstRow * bpr, buffer.data(),
+                               static_cast<DWORD>(xfer.Rows) * bpr);
         }
         if (rc == TWRC_XFERDONE) {
             printf("twscan: %d strips of at most %u rows\n", calls, static_cast<unsigned>(length / bpr));
