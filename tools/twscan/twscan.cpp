@@ -5,7 +5,7 @@
 //          [--mode gray|bw|halftone|color] [--dpi N]
 //          [--frame LEFT,TOP,RIGHT,BOTTOM | --paper NAME]
 //          [--mech native|file|memory] [--buffer BYTES] [--ui] [--interactive]
-//          [--out PATH] [--baseline BYTES] [--empty] [--session CPU_MS,PEAK_KIB]
+//          [--out PATH] [--empty] [--session CPU_MS,PEAK_KIB]
 //
 // --driver   device library to put first in the profile's "Drivers" list
 //            (default: VX_310sim.dll beside this program, when it exists)
@@ -19,8 +19,6 @@
 //            transfer's buffer (default: the source's preferred size)
 // --ui       shows the source's user interface
 // --out      the BMP file to write (default scan\page.bmp)
-// --baseline writes a BMP file of that many bytes in one call instead of
-//            scanning
 // --empty    a session without a page: open, enable, the transfer refused
 //            with MSG_RESET, disable and close; what a page's costs are
 //            measured above
@@ -66,7 +64,6 @@ struct Options {
     TW_UINT32 buffer = 0;
     bool ui = false;
     bool interactive = false;
-    long baseline = 0;
     bool empty = false;
     double sessionCpuMs = -1;
     long sessionPeakKiB = 0;
@@ -158,8 +155,6 @@ bool ParseOptions(int argc, char** argv, Options* o, CTwainHost* host)
             o->mech = static_cast<TW_UINT16>(n), ++i;
         } else if (strcmp(a, "--dpi") == 0 && (n = atoi(v)) > 0) {
             o->dpi = n, ++i;
-        } else if (strcmp(a, "--baseline") == 0 && atol(v) > 0) {
-            o->baseline = atol(v), ++i;
         } else if (strcmp(a, "--buffer") == 0 && atol(v) > 0) {
             o->buffer = static_cast<TW_UINT32>(atol(v)), ++i;
         } else if (strcmp(a, "--session") == 0 &&
@@ -299,22 +294,6 @@ void PrintPageCosts(const Options& o, long long imageBytes)
     const double driver = costs.cpu * 1000 - account.seamMs - CHostWork::Ms() - o.sessionCpuMs;
     printf("twscan: driver %.1f ms, %.2f %% of the paper time; peak %ld KiB above the empty session\n", driver,
            driver * 100 / account.pageMs, costs.peakKiB - o.sessionPeakKiB);
-}
-
-// The benchmark's baseline: the bytes of a page file written in one call.
-int WriteBaseline(const std::string& path, long bytes)
-{
-    std::vector<uint8_t> data(static_cast<size_t>(bytes), 0x80);
-    data[0] = 'B';
-    data[1] = 'M';
-    FILE* f = fopen(path.c_str(), "wb");
-    const bool ok = f && fwrite(data.data(), data.size(), 1, f) == 1;
-    if (f)
-        fclose(f);
-    printf("twscan: baseline: %s %ld bytes to %s in one call\n", ok ? "wrote" : "could not write", bytes,
-           path.c_str());
-    PrintCosts();
-    return ok ? 0 : 1;
 }
 
 long FileLength(const std::string& path)
@@ -460,13 +439,8 @@ int main(int argc, char** argv)
                 "              [--mode gray|bw|halftone|color] [--dpi N]\n"
                 "              [--frame LEFT,TOP,RIGHT,BOTTOM | --paper NAME]\n"
                 "              [--mech native|file|memory] [--buffer BYTES] [--ui] [--interactive]\n"
-                "              [--out PATH] [--baseline BYTES] [--empty] [--session CPU_MS,PEAK_KIB]\n");
+                "              [--out PATH] [--empty] [--session CPU_MS,PEAK_KIB]\n");
         return 2;
-    }
-
-    if (o.baseline) {
-        MakeParentFolders(o.out);
-        return WriteBaseline(o.out, o.baseline);
     }
 
     // The installer's part: the scan folder holds the source's profile.
