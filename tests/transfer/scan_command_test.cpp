@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/profile_fixture.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 namespace {
 
@@ -37,19 +37,25 @@ std::vector<unsigned char> ReadWhole(const std::string& path)
 // Runs twscan with its output in a file, so the test can read what it said.
 CommandRun RunScanCommand(const std::string& args)
 {
+    static int runs = 0;
     CommandRun run;
-    const std::string log = CTwainHost::ProgramDir() + "scan_command.log";
+    const std::string log = CTwainHost::ProgramDir() + "scan_command_" + std::to_string(GetCurrentProcessId()) + "_" +
+                            std::to_string(++runs) + ".log";
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
+    HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        run.output = "cannot create " + log + ", error " + std::to_string(GetLastError());
         return run;
+    }
     std::string cmd = "\"" + CTwainHost::ProgramDir() + "twscan.exe\" " + args;
     STARTUPINFOA si = {sizeof(si)};
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi = {};
-    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    const BOOL started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    const DWORD error = GetLastError();
+    if (started) {
         WaitForSingleObject(pi.hProcess, 120000);
         GetExitCodeProcess(pi.hProcess, &run.code);
         CloseHandle(pi.hThread);
@@ -58,6 +64,8 @@ CommandRun RunScanCommand(const std::string& args)
     CloseHandle(out);
     const std::vector<unsigned char> text = ReadWhole(log);
     run.output.assign(text.begin(), text.end());
+    if (!started)
+        run.output += "cannot start " + cmd + ", error " + std::to_string(error);
     DeleteFileA(log.c_str());
     return run;
 }
