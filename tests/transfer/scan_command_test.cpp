@@ -162,17 +162,22 @@ TEST_F(ScanCommandTest, AnEmptySessionTransfersNothingAndAPageIsMeasuredAboveIt)
     DeleteFileA(Out("page").c_str());
     const size_t at = page.output.find("twscan: driver ");
     ASSERT_NE(std::string::npos, at) << page.output;
-    double driverMs = 0, share = 0;
+    double driverMs = 0, share = 0, atMostMs = 0, atMostShare = 0;
     long above = -1;
-    ASSERT_EQ(3, sscanf(page.output.c_str() + at, "twscan: driver %lf ms, %lf %% of the paper time; peak %ld KiB",
-                        &driverMs, &share, &above));
+    ASSERT_EQ(5, sscanf(page.output.c_str() + at,
+                        "twscan: driver %lf ms, %lf %% of the paper time (at most %lf ms, %lf %%); peak %ld KiB",
+                        &driverMs, &share, &atMostMs, &atMostShare, &above))
+        << page.output;
     // Against a session that cost nothing, the page's memory is the whole peak.
     long peak = 0;
     const size_t costs = page.output.find("peak memory ");
     ASSERT_NE(std::string::npos, costs);
     ASSERT_EQ(1, sscanf(page.output.c_str() + costs, "peak memory %ld KiB", &peak));
     EXPECT_EQ(peak, above);
-    EXPECT_NEAR(driverMs * 100 / FiguresOf(page.output).paperMs, share, 0.01);
+    const double paperMs = FiguresOf(page.output).paperMs;
+    EXPECT_NEAR(driverMs * 100 / paperMs, share, 0.01);
+    EXPECT_NEAR(atMostMs * 100 / paperMs, atMostShare, 0.01);
+    EXPECT_GE(atMostMs, driverMs);
 }
 
 }  // namespace

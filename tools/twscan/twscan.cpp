@@ -29,7 +29,8 @@
 // simulated scanner a page's run also gives the simulator's own time, the
 // page's virtual paper time and the driver's share of the CPU time: the
 // process's, less the simulator's, less this command's own writing of the
-// image, less the empty session's.
+// image, less the empty session's; and a bound above it, with the first two
+// taken at the share of the transfer's wall time that the thread ran.
 // Unless --interactive, nobody needs to be at the screen: message boxes are
 // answered with their default and printed, and on the simulated scanner the
 // calibration dialog and the paper prompts are answered by putting the sheet
@@ -266,6 +267,42 @@ private:
 };
 double CHostWork::s_Ms = 0;
 
+// The share of the transfer's wall time that this thread ran. The
+// simulator's and the host's times are wall times, which on a busy machine
+// also hold time the thread waited for a processor, so taking them away
+// whole understates the driver; taken at this share (which also counts the
+// driver's own waits against them) they overstate it. The two bound it.
+class CTransferClock {
+public:
+    void Start() { Read(&m_WallMs, &m_CpuMs); }
+    void Stop()
+    {
+        double wall = 0, cpu = 0;
+        Read(&wall, &cpu);
+        if (wall > m_WallMs)
+            m_Share = std::min(1.0, (cpu - m_CpuMs) / (wall - m_WallMs));
+    }
+    double Share() const { return m_Share; }
+
+private:
+    static void Read(double* wallMs, double* cpuMs)
+    {
+        LARGE_INTEGER now, frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        *wallMs = static_cast<double>(now.QuadPart) * 1000.0 / frequency.QuadPart;
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        auto ms = [](const FILETIME& t) {
+            return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4;
+        };
+        *cpuMs = ms(kernel) + ms(user);
+    }
+    double m_WallMs = 0;
+    double m_CpuMs = 0;
+    double m_Share = 1;
+};
+
 // The simulator's account, when its DLL is in this process.
 bool SimulatorAccount(SimAccounting* account)
 {
@@ -281,19 +318,24 @@ bool SimulatorAccount(SimAccounting* account)
 
 // A page's figures: the simulator's, the image's and, given the empty
 // session's costs, the driver's share.
-void PrintPageCosts(const Options& o, long long imageBytes)
+void PrintPageCosts(const Options& o, long long imageBytes, const CTransferClock& clock)
 {
     SimAccounting account;
     const bool simulated = SimulatorAccount(&account);
     if (simulated)
-        printf("twscan: page: image %lld bytes, simulator %.1f ms in %ld seam calls, paper %.1f ms, host %.1f ms\n",
-               imageBytes, account.seamMs, account.seamCalls, account.pageMs, CHostWork::Ms());
+        printf("twscan: page: image %lld bytes, simulator %.1f ms in %ld seam calls, paper %.1f ms, host %.1f ms, "
+               "CPU %.2f of the transfer's wall time\n",
+               imageBytes, account.seamMs, account.seamCalls, account.pageMs, CHostWork::Ms(), clock.Share());
     const Costs costs = PrintCosts();
     if (!simulated || o.sessionCpuMs < 0 || account.pageMs <= 0)
         return;
-    const double driver = costs.cpu * 1000 - account.seamMs - CHostWork::Ms() - o.sessionCpuMs;
-    printf("twscan: driver %.1f ms, %.2f %% of the paper time; peak %ld KiB above the empty session\n", driver,
-           driver * 100 / account.pageMs, costs.peakKiB - o.sessionPeakKiB);
+    const double others = account.seamMs + CHostWork::Ms();
+    const double driver = costs.cpu * 1000 - others - o.sessionCpuMs;
+    const double atMost = costs.cpu * 1000 - clock.Share() * others - o.sessionCpuMs;
+    printf("twscan: driver %.1f ms, %.2f %% of the paper time (at most %.1f ms, %.2f %%); peak %ld KiB above the "
+           "empty session\n",
+           driver, driver * 100 / account.pageMs, atMost, atMost * 100 / account.pageMs,
+           costs.peakKiB - o.sessionPeakKiB);
 }
 
 long FileLength(const std::string& path)
@@ -561,6 +603,7 @@ int main(int argc, char** argv)
 
     int result = 1;
     long long imageBytes = 0;
+    CTransferClock clock;
     HWND window = host.CreateHostWindow("TwscanHost");
     rc = host.EnableDS(o.ui ? TRUE : FALSE, window);
     bool ready = false;
@@ -601,6 +644,7 @@ int main(int argc, char** argv)
         imageBytes = (static_cast<long long>(info.ImageWidth) * info.BitsPerPixel + 31) / 32 * 4 * info.ImageLength;
         MakeParentFolders(o.out);
         bool written = false;
+        clock.Start();
         if (o.mech == TWSX_NATIVE) {
             TW_HANDLE dib = nullptr;
             rc = host.Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
@@ -629,6 +673,7 @@ int main(int argc, char** argv)
                    static_cast<unsigned>(setup.Preferred));
             rc = MemoryTransfer(host, info, length, o.out, &written);
         }
+        clock.Stop();
         const char* mech = o.mech == TWSX_NATIVE ? "native" : o.mech == TWSX_FILE ? "file" : "memory";
         if (rc != TWRC_XFERDONE) {
             printf("twscan: %s transfer ended with %s, %s\n", mech, ReturnCodeName(rc),
@@ -649,7 +694,7 @@ int main(int argc, char** argv)
     printf("twscan: session closed\n");
     host.Unload();
     if (result == 0 && !o.empty)
-        PrintPageCosts(o, imageBytes);
+        PrintPageCosts(o, imageBytes, clock);
     else
         PrintCosts();
     return result;
