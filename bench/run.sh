@@ -39,6 +39,13 @@ field() {
 
 # The first scan calibrates the simulated scanner when it needs it.
 scan --out "$out\\page.bmp"
+if grep -q 'cannot be calibrated' "$log"; then
+    echo "bench: the simulated scanner could not be calibrated; the pages are not calibrated"
+elif grep -q 'the source asks for calibration' "$log"; then
+    echo "bench: the first scan calibrated the simulated scanner; every page is calibrated"
+else
+    echo "bench: every page is calibrated, with the calibration stored in the prefix"
+fi
 
 # An empty session right before every page run: the machine's load drifts,
 # and each page is measured above its own neighbour.
