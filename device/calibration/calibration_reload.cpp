@@ -8,6 +8,7 @@
 #include "../models/calibrator.h"
 #include "../models/scan_ui.h"
 #include "../models/sensor_profile.h"
+#include "../transport/scanner_port.h"
 #include "shading_loader.h"
 
 int g_bGammaLoaded = 0;
@@ -94,29 +95,43 @@ bool SameCalibInputs(const CalibLoadInputs& a, const CalibLoadInputs& b)
 
 }  // namespace
 
-void LoadPageGammaTables()
+int LoadPageGammaTables()
 {
     if (!pCalibrator)
-        return;
+        return 1;
     const CCalibrationStore store;
     const GammaLoadInputs in = CurrentGammaInputs(store);
     if (!g_bGammaLoaded || !g_LastLoad.gammaValid || !SameGammaInputs(in, g_LastLoad.gamma)) {
         const float g = 0.8f + 0.1f * static_cast<float>(in.gamma);
+        const CWriteWatch writes;
         pCalibrator->FillGammaTbl(0, g, g, g);
+        // Tables half in the chip are loaded again at the next page.
+        if (!writes.Intact()) {
+            g_LastLoad.gammaValid = false;
+            g_bGammaLoaded = 0;
+            return 0;
+        }
         g_LastLoad.gamma = in;
         g_LastLoad.gammaValid = true;
     }
     g_bGammaLoaded = 1;
+    return 1;
 }
 
-void LoadPageCalibrationData()
+int LoadPageCalibrationData()
 {
     if (!pCalibrator)
-        return;
+        return 1;
     const CCalibrationStore store;
     const CalibLoadInputs in = CurrentCalibInputs(store);
     if (!g_bCalibDataLoaded || !g_LastLoad.calibValid || !SameCalibInputs(in, g_LastLoad.calib)) {
+        const CWriteWatch writes;
         pCalibrator->FillCalibData();
+        if (!writes.Intact()) {
+            g_LastLoad.calibValid = false;
+            g_bCalibDataLoaded = 0;
+            return 0;
+        }
         g_LastLoad.calib = in;
         g_LastLoad.calibValid = true;
     }
@@ -124,6 +139,7 @@ void LoadPageCalibrationData()
     // The template reload put gain code 1 back; the page runs with the stored codes.
     if (g_LastLoad.afeGains)
         ProgramStoredAfeGains(store, *g_LastLoad.afeGains);
+    return 1;
 }
 
 void DropCalibrationLoadRecord() { g_LastLoad = LoadRecord(); }

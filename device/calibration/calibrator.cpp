@@ -15,6 +15,22 @@
 
 CCalibrator* pCalibrator = nullptr;
 
+namespace {
+
+// The failed writes of the port when the running calibration began; none
+// while no calibration runs.
+bool g_bCalibrating = false;
+unsigned long g_FailedWritesAtStart = 0;
+
+void EndWriteCheck() { g_bCalibrating = false; }
+
+}  // namespace
+
+int Calibration::ChipWritesIntact()
+{
+    return !g_bCalibrating || !pScannerPort || pScannerPort->GetFailedWrites() == g_FailedWritesAtStart;
+}
+
 // The engines set m_nShadingLines; the forwarding engine never reads it.
 CCalibrator::CCalibrator() : m_nShadingLines(0) {}
 
@@ -53,6 +69,8 @@ int CCalibrator::BeginCalibration(short scanMode)
         return 0;
     if (!pScanUI || !pScanUI->pS || !pSensorProfile || !pScanControl || !pScannerPort || !pScannerModel)
         return 0;
+    g_bCalibrating = true;
+    g_FailedWritesAtStart = pScannerPort->GetFailedWrites();
     pScanUI->pS->scanMode = scanMode;
     SelectSetForCalibration(pSensorProfile, pScannerModel->GetResolutionMode());
     // A folder that cannot be made shows up as the first step's "File Error".
@@ -62,6 +80,7 @@ int CCalibrator::BeginCalibration(short scanMode)
 
 int CCalibrator::FailCalibration()
 {
+    EndWriteCheck();
     if (pScannerPort)
         pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
     // Rows of a calibration that went wrong must not pass for one: the set
@@ -73,6 +92,10 @@ int CCalibrator::FailCalibration()
 
 int CCalibrator::SucceedCalibration()
 {
+    // Results measured after a missed write are no calibration.
+    if (!Calibration::ChipWritesIntact())
+        return FailCalibration();
+    EndWriteCheck();
     pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
     g_bCalibDataLoaded = 0;
     return 1;

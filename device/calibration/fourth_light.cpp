@@ -44,6 +44,8 @@ WindowLevels Measure(CCalibrator& engine, const unsigned char* line, int pixels)
 
 int StoreKeys(const StoreSetting* const keys[], const int values[], int count)
 {
+    if (!Calibration::ChipWritesIntact())
+        return 0;
     const CCalibrationStore store;
     for (int i = 0; i < count; ++i)
         if (!store.WriteInt(*keys[i], values[i])) {

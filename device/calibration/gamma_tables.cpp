@@ -250,8 +250,11 @@ void FillColourGammaTbl(int fixed, float gammaR, float gammaG, float gammaB)
                TraceHundredths(gammaG), TraceHundredths(gammaB));
     unsigned char tables[3][kChipGammaTableSize];
     BuildColourGamma(in, tables);
-    for (int c = 0; c < 3; ++c)
-        WriteChipBank(kGammaBanks[c], tables[c], kChipGammaTableSize, BANK_ADDRESS_BY_IMAGE);
+    // The caller's CWriteWatch sees a bank the chip missed; no later bank follows it.
+    for (int c = 0; c < 3; ++c) {
+        if (!WriteChipBank(kGammaBanks[c], tables[c], kChipGammaTableSize, BANK_ADDRESS_BY_IMAGE))
+            return;
+    }
 }
 
 void FillOneChannelGammaTbl(const OneChannelGammaForm& form, int fixed, float gammaR, float gammaG, float gammaB)

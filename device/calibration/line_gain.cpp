@@ -155,6 +155,8 @@ int ColourLineGain(CCalibrator& engine, const ColourAfeMembers& afe, const LineG
         for (int c = 0; c < 3; ++c)
             if (!GainReachesTarget(*afe.gain[c], maxima[c], kLineGainTarget))
                 return 0;
+    if (!ChipWritesIntact())
+        return 0;
 
     const CCalibrationStore store;
     const struct {

@@ -69,7 +69,7 @@ int ColourLineOffset(CCalibrator& engine, const ColourAfeMembers& afe, const Lin
             Trace(trace, "sOffsetR=%02xh,ddR=%u  ,sOffsetG=%02xh,ddG=%u  ,sOffsetB=%02xh,ddB=%u", *afe.offset[0], 0u,
                   *afe.offset[1], 0u, *afe.offset[2], 0u);
     }
-    if (!all)
+    if (!all || !ChipWritesIntact())
         return 0;
 
     CCalibrationStore store;

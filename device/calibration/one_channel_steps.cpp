@@ -117,7 +117,7 @@ int OneChannelLineOffset(CCalibrator& engine, const OneChannelAfe& afe, const On
         if (!settled)
             Trace(trace, "sOffsetB=%02xh,ddB=%u", *afe.offset, 0u);
     }
-    if (!settled)
+    if (!settled || !ChipWritesIntact())
         return 0;
 
     if (!CCalibrationStore().WriteInt(kLineOffsetB, *afe.offset)) {
@@ -183,7 +183,7 @@ int OneChannelLineGain(CCalibrator& engine, const OneChannelAfe& afe, const OneC
             return 0;
         engine.GainCodeFromRatio(static_cast<float>(static_cast<double>(kLineGainTarget) / maxAverage), afe.gain);
     }
-    if (!GainReachesTarget(*afe.gain, maxAverage, kLineGainTarget))
+    if (!GainReachesTarget(*afe.gain, maxAverage, kLineGainTarget) || !ChipWritesIntact())
         return 0;
 
     const CCalibrationStore store;

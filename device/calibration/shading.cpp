@@ -43,6 +43,8 @@ int MeasureRows(const LineReaderVariant& reader, int lit, unsigned short lines, 
 
 int StoreRows(ShadingFile file, const unsigned char* rows, unsigned entries)
 {
+    if (!ChipWritesIntact())
+        return 0;
     if (CCalibrationStore().WriteShadingRows(file, rows, entries))
         return 1;
     ShowFileError();

@@ -69,8 +69,11 @@ int ReadColourRows(const CCalibrationStore& store, ShadingFile colourFile, Shadi
 void WriteRows(const unsigned char* rows, unsigned pixels, const unsigned char* banks, int count,
                ChipBankAddressing addressing)
 {
-    for (int c = 0; c < count; ++c)
-        WriteChipBank(banks[c], rows + c * pixels * kShadingEntryBytes, pixels * kShadingEntryBytes, addressing);
+    // The caller's CWriteWatch sees a bank the chip missed; no later bank follows it.
+    for (int c = 0; c < count; ++c) {
+        if (!WriteChipBank(banks[c], rows + c * pixels * kShadingEntryBytes, pixels * kShadingEntryBytes, addressing))
+            return;
+    }
 }
 
 // One kind of row (dark or gain) of every channel of a form: read, cut and

@@ -118,12 +118,11 @@ void CChipScanControl::InitSingleLightRegisters()
     RestartChip();
 }
 
+// Stops at the first write the chip did not take; the port counts it for
+// the caller's CWriteWatch.
 void CChipScanControl::RestartChip()
 {
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
-    WriteChipRegister(CHIP_RESET_SETUP_B, kResetSetupBefore);
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_RESET);
-    WriteChipRegister(CHIP_RESET_SETUP_A, 3);
-    WriteChipRegister(CHIP_RESET_SETUP_B, 7);
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
+    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE) && WriteChipRegister(CHIP_RESET_SETUP_B, kResetSetupBefore) &&
+        WriteChipRegister(CHIP_COMMAND, CHIP_CMD_RESET) && WriteChipRegister(CHIP_RESET_SETUP_A, 3) &&
+        WriteChipRegister(CHIP_RESET_SETUP_B, 7) && WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
 }

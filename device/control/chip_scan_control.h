@@ -40,7 +40,8 @@ public:
     void ReleaseLineBuffer() override;
 
     // Programs the chip for the page of the settings and starts it reading:
-    // 1 started, 0 refused (no page geometry), -9 out of memory.
+    // 1 started, 0 refused (no page geometry), -9 out of memory, -2 at the
+    // first write the chip did not take.
     int StartScanPage(const ScanSettings* settings, int* width, int* height, long sensorPixels) override;
     // One ImageBlock of rows rows of width pixels: rows, 0 without a started
     // page (nothing read), -2 when the chip did not deliver the lines or

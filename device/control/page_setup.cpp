@@ -14,6 +14,7 @@
 #include "../models/scan_ui.h"
 #include "../models/scanner_model.h"
 #include "../models/sensor_profile.h"
+#include "../transport/scanner_port.h"
 #include "chip_scan_control.h"
 #include "hardware_resolution.h"
 
@@ -351,8 +352,12 @@ int CChipScanControl::StartScanPage(const ScanSettings* settings, int* width, in
 
     if (!PlanPage(plan))
         return 0;
+    // Every write from here on is checked: a chip that missed one would
+    // deliver a wrong page as if it were right.
+    const CWriteWatch writes;
     InitColorRegisters();
-    Calibration::LoadPageGammaTables();
+    if (!writes.Intact() || !Calibration::LoadPageGammaTables())
+        return DEVRES_DEVICE_ERROR;
     SetModeRegisters(plan);
     g_RegisterImage[CHIP_SAMPLE_FORMAT] |= static_cast<unsigned char>(plan.horizontal.code);
     g_RegisterImage[CHIP_LINE_REDUCTION] = plan.lineReduction;
@@ -364,28 +369,31 @@ int CChipScanControl::StartScanPage(const ScanSettings* settings, int* width, in
         g_RegisterImage[CHIP_LINE_DIVIDER] = 0;
         SetImageWord(CHIP_MOTOR_PERIOD, static_cast<unsigned>(static_cast<float>(motorPeriod) / plan.q));
     }
-    Calibration::LoadPageCalibrationData();
+    if (!Calibration::LoadPageCalibrationData())
+        return DEVRES_DEVICE_ERROR;
     SetPageWindow(plan, sensorPixels);
 
     const CCalibrationStore store;
     if (store.GetInt(kMotorSwitch) == 0)
         g_RegisterImage[CHIP_MOTOR] = CHIP_MOTOR_OFF;
-    WriteChipRegister(CHIP_RESET_SETUP_B, kResetSetupBefore);
+    if (!WriteChipRegister(CHIP_RESET_SETUP_B, kResetSetupBefore))
+        return DEVRES_DEVICE_ERROR;
     ChipWait(kResetSettleMs);
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_RESET);
+    if (!WriteChipRegister(CHIP_COMMAND, CHIP_CMD_RESET))
+        return DEVRES_DEVICE_ERROR;
     g_RegisterImage[CHIP_COMMAND] = CHIP_CMD_RESET;
-    WriteChipRegister(CHIP_RESET_SETUP_C, kResetSetupAfter);
+    if (!WriteChipRegister(CHIP_RESET_SETUP_C, kResetSetupAfter))
+        return DEVRES_DEVICE_ERROR;
     g_RegisterImage[CHIP_OUTPUT_B] = kImageOutputBPage;
     SetFrontEndOffsets(copy.tone[0].bright);
-    SendRamAddressBlock(0);
-    SendPageBlock();
+    if (!SendRamAddressBlock(0) || !SendPageBlock())
+        return DEVRES_DEVICE_ERROR;
     // The test program reads from the leading edge; the image keeps the skip.
-    if (store.GetInt(kCalibrationTestProgram) == 1) {
-        WriteChipRegister(CHIP_STEP_COUNT, 0);
-        WriteChipRegister(CHIP_STEP_COUNT + 1, 0);
-    }
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE);
-    WriteChipRegister(CHIP_COMMAND, CHIP_CMD_READ);
+    if (store.GetInt(kCalibrationTestProgram) == 1 &&
+        (!WriteChipRegister(CHIP_STEP_COUNT, 0) || !WriteChipRegister(CHIP_STEP_COUNT + 1, 0)))
+        return DEVRES_DEVICE_ERROR;
+    if (!WriteChipRegister(CHIP_COMMAND, CHIP_CMD_IDLE) || !WriteChipRegister(CHIP_COMMAND, CHIP_CMD_READ))
+        return DEVRES_DEVICE_ERROR;
 
     KeepPageLayout(plan, sensorPixels, width ? *width : 0);
     m_bPageOpen = 1;

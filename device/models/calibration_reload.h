@@ -18,14 +18,16 @@ namespace Calibration {
 // Page start, after its register template reload: the engine's
 // FillGammaTbl(0, g, g, g) with g = 0.8 + 0.1 x the master gamma, unless the
 // tables in the chip were made from the same mode (black and white or not),
-// bright, gamma, shadow, highlight and [Main] "FixGamma".
-void LoadPageGammaTables();
+// bright, gamma, shadow, highlight and [Main] "FixGamma". 0 when a write of
+// the load failed; the tables then count as not loaded.
+int LoadPageGammaTables();
 
 // Page start, after the register template reload and before the page block:
 // the engine's FillCalibData unless the banks hold the rows of the same
 // sensor set, window, reduction, row choice (grey or colour) and switches;
 // then, on every page, the stored AFE gain codes into the register image.
-void LoadPageCalibrationData();
+// 0 when a write of the load failed; the data then counts as not loaded.
+int LoadPageCalibrationData();
 
 // At every calibration end and every IO_HasScanner.
 void DropCalibrationLoadRecord();

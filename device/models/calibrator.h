@@ -55,3 +55,12 @@ protected:
 };
 
 extern CCalibrator* pCalibrator;
+
+namespace Calibration {
+
+// 0 once a write to the chip failed since the running calibration began: a
+// step stores nothing it measured on a chip that may have missed its set-up.
+// 1 outside a calibration.
+int ChipWritesIntact();
+
+}  // namespace Calibration

@@ -3,7 +3,7 @@
 CScannerPort* pScannerPort = nullptr;
 
 CScannerPort::CScannerPort()
-    : m_bDeviceFound(0), m_ReadIncrementing(3), m_ReadFixed(1), m_WriteIncrementing(2), m_WriteFixed(0)
+    : m_bDeviceFound(0), m_FailedWrites(0), m_ReadIncrementing(3), m_ReadFixed(1), m_WriteIncrementing(2), m_WriteFixed(0)
 {
 }
 

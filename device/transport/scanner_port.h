@@ -34,8 +34,14 @@ public:
     virtual HANDLE GetHandle();
     virtual int IsOpen() final;
 
+    // Bulk writes (read headers included) that failed since the port was made.
+    unsigned long GetFailedWrites() const { return m_FailedWrites; }
+
 protected:
+    void NoteFailedWrite() { ++m_FailedWrites; }
+
     int m_bDeviceFound;
+    unsigned long m_FailedWrites;
     const unsigned char m_ReadIncrementing;
     const unsigned char m_ReadFixed;
     const unsigned char m_WriteIncrementing;
@@ -43,3 +49,15 @@ protected:
 };
 
 extern CScannerPort* pScannerPort;
+
+// Whether a write to the chip failed since the watch began, for sequences
+// whose steps return nothing: a chip that missed a write is set up wrong.
+class CWriteWatch {
+public:
+    CWriteWatch() : m_Start(Failures()) {}
+    int Intact() const { return Failures() == m_Start; }
+
+private:
+    static unsigned long Failures() { return pScannerPort ? pScannerPort->GetFailedWrites() : 0; }
+    unsigned long m_Start;
+};

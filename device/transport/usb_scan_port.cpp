@@ -136,6 +136,8 @@ int CUsbScanPort::WriteBlock(unsigned char startReg, const unsigned char* data, 
         if (!seam.WriteFile(m_hDevice, staging, fill, &written) || written != fill)
             allWhole = 0;
     }
+    if (!allWhole)
+        NoteFailedWrite();
     return allWhole;
 }
 
@@ -153,8 +155,14 @@ int CUsbScanPort::ReadBlock(unsigned char startReg, unsigned char* buffer, unsig
         unsigned long chunk = length - offset < kMaxReadChunk ? length - offset : kMaxReadChunk;
         BulkHeader header =
             ChunkHeader(incrementing ? m_ReadIncrementing : m_ReadFixed, startReg, offset, incrementing, chunk);
+        // A chip that missed the header sends nothing for it, or the answer
+        // to an earlier request.
         DWORD written = 0;
-        seam.WriteFile(m_hDevice, &header, sizeof header, &written);
+        if (!seam.WriteFile(m_hDevice, &header, sizeof header, &written) || written != sizeof header) {
+            NoteFailedWrite();
+            std::memset(buffer + offset, 0, length - offset);
+            return 0;
+        }
         std::memset(buffer + offset, 0, chunk);
         DWORD received = 0;
         if (!seam.ReadFile(m_hDevice, buffer + offset, chunk, &received))

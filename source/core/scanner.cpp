@@ -175,6 +175,10 @@ int ScanPageToFile(HWND window, const char* path, const ScanSettings* settings, 
         code = SCAN_NOT_READY;
     else if (started == DEVRES_NO_MEMORY)
         code = SCAN_NO_MEMORY;
+    // Any other failure is the device's, after it may have drawn the sheet in.
+    const bool deviceFailed = code == SCAN_OK && started < 0;
+    if (deviceFailed)
+        code = SCAN_DEVICE_ERROR;
     if (code == SCAN_OK && (width == 0 || height == 0)) {
         width = settings->res * (settings->right - settings->left) / 100;
         height = settings->res * (settings->bottom - settings->top) / 100;
@@ -186,6 +190,8 @@ int ScanPageToFile(HWND window, const char* path, const ScanSettings* settings, 
         code = created < 0 ? SCAN_NO_MEMORY : created == 0 ? SCAN_DISK_ERROR : SCAN_OK;
     }
     if (code != SCAN_OK) {
+        if (deviceFailed)
+            DeviceFeedPage();
         DeviceEndScanPage();
         return code;
     }

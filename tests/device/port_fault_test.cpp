@@ -27,7 +27,9 @@ TEST_F(PortFaultTest, FailedTransfersReportFailureAndLeaveNoStaleBytes)
     const FaultCase cases[] = {
         {"short read at the second chunk", SIM_FAULT_READ_SHORT, 2, true, 0, 0xF800 + 0xF800 / 2, 2},
         {"failed read at the first chunk", SIM_FAULT_READ_FAILS, 1, true, 0, 0, 1},
-        {"unplugged after the first chunk", SIM_FAULT_UNPLUG_AFTER_READ, 1, true, 0, 0xF800, 2},
+        // The second chunk's header does not go out, so nothing is read for it.
+        {"unplugged after the first chunk", SIM_FAULT_UNPLUG_AFTER_READ, 1, true, 0, 0xF800, 1},
+        {"failed second read header", SIM_FAULT_WRITE_FAILS, 2, true, 0, 0xF800, 1},
         {"every chunk arrives", 0, 0, true, 1, kBlock, 3},
         {"failed first write", SIM_FAULT_WRITE_FAILS, 1, false, 0, 0, 2},
         {"short second write", SIM_FAULT_WRITE_SHORT, 2, false, 0, 0, 2},

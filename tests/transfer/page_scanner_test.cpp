@@ -92,6 +92,8 @@ const FaultCase kFaultCases[] = {
     {"PageStartNotReady", {{"IO_StartScanPage", 0}}, FALSE, false, SCAN_NOT_READY, -1, 0},
     {"PageStartPortBusy", {{"IO_StartScanPage", -1}}, FALSE, false, SCAN_NOT_READY, -1, 0},
     {"PageStartOutOfMemory", {{"IO_StartScanPage", -9}}, FALSE, false, SCAN_NO_MEMORY, -1, 0},
+    // The scanner missed a write of the page set-up; the sheet may be drawn in.
+    {"PageStartDeviceError", {{"IO_StartScanPage", -2}}, FALSE, false, SCAN_DEVICE_ERROR, -1, 1},
     {"BlockError", {{"IO_GetImageBlock#2", -2}}, FALSE, false, SCAN_DEVICE_ERROR, -1, 1},
     {"BlockOfZeroRows", {{"IO_GetImageBlock#1", 0}}, FALSE, false, SCAN_DEVICE_ERROR, -1, 1},
     {"MoreRowsThanAsked", {{"IO_GetImageBlock#1", 120}}, FALSE, false, SCAN_DEVICE_ERROR, -1, 1},
