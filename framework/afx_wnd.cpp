@@ -29,12 +29,14 @@ CTempMap<CWnd, HWND, CWnd, &CWnd::m_hWnd>& TempMap()
     return map;
 }
 
-// The message each window procedure call is handling, for Default().
-thread_local MSG t_CurrentMsg = {};
+// The message each window procedure call is handling, for Default(). Every
+// window lives on the host's one thread; thread-local storage would leave
+// the thread runtime's record of it behind when the module is unloaded.
+MSG g_CurrentMsg = {};
 
-// The object that the thread's next window creation is for.
-thread_local CWnd* t_pWndInit = nullptr;
-thread_local HHOOK t_hCreateHook = nullptr;
+// The object that the next window creation is for.
+CWnd* g_pWndInit = nullptr;
+HHOOK g_hCreateHook = nullptr;
 
 LPCSTR DefaultWndClass()
 {
@@ -61,14 +63,14 @@ bool IsChildWindow(HWND hWnd)
 
 LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && t_pWndInit) {
+    if (code == HCBT_CREATEWND && g_pWndInit) {
         HWND hWnd = reinterpret_cast<HWND>(wParam);
         // The input method's own window may be made first; it is not ours.
         char className[16] = "";
         GetClassNameA(hWnd, className, sizeof(className));
         if (lstrcmpiA(className, "IME") != 0) {
-            CWnd* pWnd = t_pWndInit;
-            t_pWndInit = nullptr;
+            CWnd* pWnd = g_pWndInit;
+            g_pWndInit = nullptr;
             pWnd->Attach(hWnd);
             WNDPROC old = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
@@ -76,24 +78,24 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
                 pWnd->m_pfnSuper = old;
         }
     }
-    return CallNextHookEx(t_hCreateHook, code, wParam, lParam);
+    return CallNextHookEx(g_hCreateHook, code, wParam, lParam);
 }
 
 void AfxHookWindowCreate(CWnd* pWnd)
 {
-    if (!t_hCreateHook)
-        t_hCreateHook = SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, GetCurrentThreadId());
-    t_pWndInit = pWnd;
+    if (!g_hCreateHook)
+        g_hCreateHook = SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, GetCurrentThreadId());
+    g_pWndInit = pWnd;
 }
 
 BOOL AfxUnhookWindowCreate()
 {
-    if (t_hCreateHook) {
-        UnhookWindowsHookEx(t_hCreateHook);
-        t_hCreateHook = nullptr;
+    if (g_hCreateHook) {
+        UnhookWindowsHookEx(g_hCreateHook);
+        g_hCreateHook = nullptr;
     }
-    const BOOL taken = t_pWndInit == nullptr;
-    t_pWndInit = nullptr;
+    const BOOL taken = g_pWndInit == nullptr;
+    g_pWndInit = nullptr;
     return taken;
 }
 
@@ -103,13 +105,13 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!pWnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
 
-    const MSG saved = t_CurrentMsg;
-    t_CurrentMsg.hwnd = hWnd;
-    t_CurrentMsg.message = message;
-    t_CurrentMsg.wParam = wParam;
-    t_CurrentMsg.lParam = lParam;
+    const MSG saved = g_CurrentMsg;
+    g_CurrentMsg.hwnd = hWnd;
+    g_CurrentMsg.message = message;
+    g_CurrentMsg.wParam = wParam;
+    g_CurrentMsg.lParam = lParam;
     const LRESULT result = pWnd->WindowProc(message, wParam, lParam);
-    t_CurrentMsg = saved;
+    g_CurrentMsg = saved;
 
     if (message == WM_NCDESTROY) {
         // The window is gone: the object lets go of it and may end itself.
@@ -342,7 +344,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::Default()
 {
-    return DefWindowProc(t_CurrentMsg.message, t_CurrentMsg.wParam, t_CurrentMsg.lParam);
+    return DefWindowProc(g_CurrentMsg.message, g_CurrentMsg.wParam, g_CurrentMsg.lParam);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG* /*pMsg*/)

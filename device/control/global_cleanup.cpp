@@ -1,5 +1,7 @@
 #include "global_cleanup.h"
 
+#include "../../shared/module_runtime.h"
+
 #include "../models/scanner_model.h"
 #include "../transport/debug_log.h"
 #include "../transport/device_seam.h"
@@ -29,4 +31,5 @@ CGlobalCleanup::~CGlobalCleanup()
     pScannerModel = nullptr;
     delete pDebugLog;
     pDebugLog = nullptr;
+    ReleaseModuleRuntime();
 }

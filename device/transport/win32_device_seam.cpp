@@ -1,6 +1,8 @@
 // The real seam: every call goes straight to Win32.
 #include "device_seam.h"
 
+#include <new>
+
 namespace {
 
 class CWin32DeviceSeam : public CDeviceSeam {
@@ -30,8 +32,14 @@ public:
 
 }  // namespace
 
+// Made on first use and never destroyed, so the power-down at unload still
+// reaches the device. No guarded static: its lock would make the thread
+// runtime keep an event and a thread handle that outlive the library.
 CDeviceSeam& DeviceSeam()
 {
-    static CWin32DeviceSeam seam;
-    return seam;
+    alignas(CWin32DeviceSeam) static unsigned char storage[sizeof(CWin32DeviceSeam)];
+    static CDeviceSeam* seam = nullptr;
+    if (!seam)
+        seam = new (storage) CWin32DeviceSeam;
+    return *seam;
 }

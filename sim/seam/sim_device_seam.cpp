@@ -1,5 +1,7 @@
 // The simulator's seam: every call goes to scansim.dll, whose state outlives
 // the module this seam is linked into.
+#include <new>
+
 #include "../../device/transport/device_seam.h"
 #include "../scansim.h"
 
@@ -32,8 +34,14 @@ public:
 
 }  // namespace
 
+// Made on first use and never destroyed, so the power-down at unload still
+// reaches the device. No guarded static: its lock would make the thread
+// runtime keep an event and a thread handle that outlive the library.
 CDeviceSeam& DeviceSeam()
 {
-    static CSimDeviceSeam seam;
-    return seam;
+    alignas(CSimDeviceSeam) static unsigned char storage[sizeof(CSimDeviceSeam)];
+    static CDeviceSeam* seam = nullptr;
+    if (!seam)
+        seam = new (storage) CSimDeviceSeam;
+    return *seam;
 }

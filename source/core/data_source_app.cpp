@@ -1,5 +1,7 @@
 #include "data_source_app.h"
 
+#include "../../shared/module_runtime.h"
+
 #include <cstring>
 
 const char kModelId[] = "Norvl 210";
@@ -38,7 +40,8 @@ CDataSourceApp::CDataSourceApp()
     DeleteFileA("c:\\vevazuz.txt");
 }
 
-CDataSourceApp::~CDataSourceApp() = default;
+// The application object is the data source's last static object.
+CDataSourceApp::~CDataSourceApp() { ReleaseModuleRuntime(); }
 
 bool CDataSourceApp::IsHost(const char* productName) const
 {

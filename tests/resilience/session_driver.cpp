@@ -84,9 +84,13 @@ void CSessionDriver::Close()
     CTwainHost::TakeQueuedMessages();
 }
 
-bool CSessionDriver::Session(DibImage* image)
+bool CSessionDriver::Session(DibImage* image, bool reloadSource)
 {
+    if (reloadSource && !m_Host.IsLoaded() && !m_Host.Load())
+        return false;
     const bool done = OpenAndEnable() && Native(image) == TWRC_XFERDONE;
     Close();
+    if (reloadSource)
+        m_Host.Unload();
     return done;
 }

@@ -32,10 +32,12 @@ public:
     TW_UINT16 ConditionCode() { return m_Host.ConditionCode(); }
     // End of transfer, disable and close: back to state 3.
     void Close();
-    // A whole session; false when a step of it failed.
-    bool Session(DibImage* image);
+    // A whole session; false when a step of it failed. reloadSource: the
+    // data source is loaded before and freed after it, as a Source Manager
+    // does.
+    bool Session(DibImage* image, bool reloadSource = false);
 
-    CDialogScript& Boxes() { return m_Boxes; }
+
 
 private:
     std::string m_Problem;
