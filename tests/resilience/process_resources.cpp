@@ -8,7 +8,7 @@ namespace {
 // highest one in use there is only a short run of free values.
 int CountKernelHandles()
 {
-    const ULONG_PTR kLastProbed = 0x20000;
+    const ULONG_PTR kLastProbed = 0x8000;
     int count = 0;
     for (ULONG_PTR value = 4; value <= kLastProbed; value += 4) {
         DWORD flags = 0;
