@@ -47,8 +47,14 @@ struct FaultCase {
 };
 
 const FaultCase kCases[] = {
-    // Before the page start the transfer only asks the paper sensor.
-    {"the first write of the page start", [](const std::vector<Bytes>& w, size_t i) { return !IsReadHeader(w[i]); }},
+    // Before the page start the transfer only asks the paper sensor; the
+    // page start begins with the idle command of the chip restart.
+    {"the first write of the page start", [](const std::vector<Bytes>& w, size_t i) {
+         for (size_t j = 0; j < i; ++j)
+             if (!IsReadHeader(w[j]))
+                 return false;
+         return IsRegisterWrite(w[i], 0x07, 0x00);
+     }},
     // A gamma bank through the memory data port.
     {"a memory load", [](const std::vector<Bytes>& w, size_t i) { return w[i].size() > 4 && w[i][0] == 0 && w[i][1] == 0x06; }},
     // Registers 0x08 to 0x7F: 120 bytes in two chunks, one write.
@@ -112,6 +118,9 @@ TEST_F(PageFaultTest, AMissedWriteFailsThePageAndTheNextSessionScansCleanly)
         SimSheetState after;
         SimGetSheetState(&after);
         EXPECT_EQ(before.ejected + 1, after.ejected);
+        SimReadInfo read;
+        SimGetReadInfo(&read);
+        EXPECT_EQ(0, read.reading) << "the page was not ended";
         m_Scanner.Close();
 
         DibImage next;
