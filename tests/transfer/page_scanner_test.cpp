@@ -10,6 +10,7 @@
 #include "source/core/scanner.h"
 #include "source/ui/calibration_res.h"
 #include "source/ui/localized_text.h"
+#include "tests/support/own_window.h"
 #include "open_source_fixture.h"
 #include "transfer_support.h"
 
@@ -71,7 +72,7 @@ TEST_P(PageScannerFaultTest, EndsThePageOnceAndLeavesOnlyACompleteFile)
     EXPECT_EQ(1, Calls("IO_EndScanPage(")) << m_Fakes.DescribeLog();
     EXPECT_EQ(c.feeds, Calls("IO_FeedPage(")) << m_Fakes.DescribeLog();
     EXPECT_TRUE(IsWindowEnabled(m_hWindow));
-    EXPECT_EQ(nullptr, FindWindowA("#32770", kModelId)) << "the progress dialog is still there";
+    EXPECT_EQ(nullptr, FindOwnWindow("#32770", kModelId)) << "the progress dialog is still there";
     if (c.fileRows < 0) {
         EXPECT_FALSE(ProfileFixture::Exists(m_Path));
         return;

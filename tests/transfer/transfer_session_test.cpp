@@ -19,6 +19,7 @@
 #include "source/ui/calibration_res.h"
 #include "source/ui/scan_progress_res.h"
 #include "tests/support/fake_script.h"
+#include "tests/support/own_window.h"
 #include "tests/support/profile_fixture.h"
 #include "tools/host/simulated_scanner.h"
 #include "tools/host/twain_host.h"
@@ -206,7 +207,7 @@ protected:
     }
 
     int Calls(const char* prefix) { return m_Fakes.Count("", prefix); }
-    bool ProgressDialogShown() { return FindWindowA("#32770", "Norvl 210") != nullptr; }
+    bool ProgressDialogShown() { return FindOwnWindow("#32770", "Norvl 210") != nullptr; }
 
     bool m_bFake = false;
     bool m_bCancelProgress = false;
