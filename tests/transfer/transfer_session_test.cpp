@@ -21,6 +21,7 @@
 #include "tests/support/fake_script.h"
 #include "tests/support/own_window.h"
 #include "tests/support/profile_fixture.h"
+#include "sim/scansim.h"
 #include "tools/host/simulated_scanner.h"
 #include "tools/host/twain_host.h"
 #include "tools/host/ui_automation.h"
@@ -45,8 +46,7 @@ protected:
         ProfileFixture::Reset();
         m_bFake = strcmp(GetParam(), kFake) == 0;
         m_Driver = m_bFake ? CFakeDevices::Path(kFake) : CTwainHost::ProgramDir() + GetParam();
-        if (!ProfileFixture::Exists(m_Driver))
-            GTEST_SKIP() << m_Driver << " is not built";
+        ASSERT_TRUE(ProfileFixture::Exists(m_Driver)) << m_Driver << " is not built";
         if (!m_bFake) {
             ASSERT_TRUE(m_Sim.Attach(m_Driver)) << "no simulator beside " << m_Driver;
             CSimulatedScanner::SeedNeutralCalibration();
@@ -62,9 +62,10 @@ protected:
         });
         // A scanner that asks for calibration gets it, with the sheet it
         // senses; the outcome is reported under the dialog's caption.
-        m_Boxes.OnDialog([](HWND dialog) {
+        m_Boxes.OnDialog([this](HWND dialog) {
             if (!GetDlgItem(dialog, IDC_CALIBRATE))
                 return false;
+            ++m_nCalibrationDialogs;
             PostMessageA(GetDlgItem(dialog, IDC_CALIBRATE), BM_CLICK, 0, 0);
             return true;
         });
@@ -99,8 +100,9 @@ protected:
     // Enabled without user interface, as far as the host's notice.
     void EnableUntilReady()
     {
-        if (m_Sim.IsAttached())
-            m_Sim.InsertChart();
+        if (m_Sim.IsAttached()) {
+            ASSERT_TRUE(m_Sim.InsertChart(m_SheetLength, m_JamAt));
+        }
         ASSERT_EQ(TWRC_SUCCESS, m_Host.EnableDS(FALSE, m_hWindow));
         bool ready = false;
         m_Host.Pump(true, 100, [&](const CTwainHost::Event& e) {
@@ -211,6 +213,11 @@ protected:
 
     bool m_bFake = false;
     bool m_bCancelProgress = false;
+    int m_nCalibrationDialogs = 0;
+    // The simulator's next sheets: the chart, this long (0: whole), and
+    // sticking this far past the line (0: never).
+    double m_SheetLength = 0;
+    double m_JamAt = 0;
     std::string m_Driver;
     CFakeDevices m_Fakes;
     CSimulatedScanner m_Sim;
@@ -524,14 +531,15 @@ TEST_P(TransferSessionTest, APageLeftInItsMiddleEndsAndTheNextStartsFresh)
 TEST_P(TransferSessionTest, StatesAndPendingCounts)
 {
     const PageSettings page = {SCANMODE_GRAY, 100, 85, 110};
-    const struct {
+    struct Case {
         int16_t xferCount;  // CAP_XFERCOUNT before the enabling
         int feeder;
         int16_t pending;    // after the enabling
-    } cases[] = {{-1, 1, -1}, {1, 1, -1}, {3, 1, -1}, {-1, 0, 1}, {1, 0, 1}, {3, 0, 1}};
-    for (const auto& c : cases) {
-        if (!m_bFake && c.feeder == 0)
-            continue;  // the simulated scanner has its feeder
+    };
+    const std::vector<Case> fakeCases = {{-1, 1, -1}, {1, 1, -1}, {3, 1, -1}, {-1, 0, 1}, {1, 0, 1}, {3, 0, 1}};
+    // The simulated scanner always has its feeder.
+    const std::vector<Case> simCases = {{-1, 1, -1}, {1, 1, -1}, {3, 1, -1}};
+    for (const Case& c : m_bFake ? fakeCases : simCases) {
         SCOPED_TRACE(testing::Message() << "count " << c.xferCount << ", feeder " << c.feeder);
         m_Fakes.Set("", "IO_IsCapableOf(1001)", c.feeder);
         Open(page);
@@ -591,49 +599,49 @@ TEST_P(TransferSessionTest, PageManagerIsRefusedEveryOtherPage)
 
 TEST_P(TransferSessionTest, MemoryStripsOfASheetThatEndsEarly)
 {
-    if (!m_bFake)
-        GTEST_SKIP() << "the sheet's end is scripted in the fake";
-    const struct {
+    struct Case {
         const char* host;
-        const char* script;
+        const char* script;  // the fake's, nullptr for none
         int value;
         std::vector<uint32_t> rows;  // of each call; the last one ends the page
-        uint32_t zeroFrom;           // rows from here on are blank
-    } cases[] = {
-        // 110 rows of 88 bytes in buffers of 30 rows: strips of 30.
+        uint32_t sheetEnd;           // rows from here on are past the sheet
+    };
+    // 110 rows of 88 bytes in buffers of 30 rows: strips of 30. The fake
+    // says where its sheet ends; the rows after it are blank.
+    const std::vector<Case> fakeCases = {
         {"Scan Test Host", "sheetRows", 75, {30, 30, 15}, 75},
         {"Microsoft Photo Editor", "sheetRows", 75, {30, 30, 30, 20}, 75},
         {"Scan Test Host", "IO_GetImageBlock#1", -5, {1}, 0},
         {"Scan Test Host", "IO_GetImageBlock#2", -5, {30, 1}, 30},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.host << ", " << c.script << " " << c.value);
+    // The simulated sheet ends half an inch down, inside its orientation
+    // bar; the scanner reads the frame on over the bright backing.
+    const std::vector<Case> simCases = {
+        {"Scan Test Host", nullptr, 0, {30, 30, 30, 20}, 50},
+        {"Microsoft Photo Editor", nullptr, 0, {30, 30, 30, 20}, 50},
+    };
+    m_SheetLength = 0.5;
+    for (const Case& c : m_bFake ? fakeCases : simCases) {
+        SCOPED_TRACE(testing::Message() << c.host << ", " << (c.script ? c.script : "short sheet") << " " << c.value);
         m_Host.SetHostProductName(c.host);
         m_Fakes.Set("", "sheetRows", kFakeDefault);
         m_Fakes.Set("", "IO_GetImageBlock#1", kFakeDefault);
         m_Fakes.Set("", "IO_GetImageBlock#2", kFakeDefault);
-        m_Fakes.Set("", c.script, c.value);
+        if (c.script)
+            m_Fakes.Set("", c.script, c.value);
         Open({SCANMODE_GRAY, 100, 85, 110});
         EnableUntilReady();
-        std::vector<uint8_t> buffer(30 * 88);
+        const uint32_t width = static_cast<uint32_t>(m_Info.ImageWidth), bpr = (width + 3) / 4 * 4;
+        std::vector<uint8_t> buffer(30 * bpr);
         std::vector<TW_IMAGEMEMXFER> calls;
-        DibImage image = FakePage(SCANMODE_GRAY, 85, 110);
+        std::vector<std::vector<uint8_t>> page;  // the rows delivered, from the top
         TW_UINT16 rc = TWRC_SUCCESS;
         while (rc == TWRC_SUCCESS && calls.size() < 10) {
             TW_IMAGEMEMXFER xfer;
             rc = MemoryCall(buffer, nullptr, &xfer);
             calls.push_back(xfer);
-            for (uint32_t i = 0; i < xfer.Rows && rc != TWRC_FAILURE; ++i) {
-                const uint32_t y = xfer.YOffset + i;
-                const uint8_t* expected = y < c.zeroFrom ? image.TopRow(static_cast<int32_t>(y)) : nullptr;
-                for (uint32_t x = 0; x < 85; ++x) {
-                    const uint8_t got = buffer[i * 88 + x];
-                    if (got != (expected ? expected[x] : 0)) {
-                        ADD_FAILURE() << "row " << y << " byte " << x;
-                        break;
-                    }
-                }
-            }
+            for (uint32_t i = 0; i < xfer.Rows && rc != TWRC_FAILURE; ++i)
+                page.emplace_back(buffer.begin() + i * bpr, buffer.begin() + i * bpr + width);
         }
         EXPECT_EQ(TWRC_XFERDONE, rc);
         std::vector<uint32_t> rows;
@@ -641,10 +649,28 @@ TEST_P(TransferSessionTest, MemoryStripsOfASheetThatEndsEarly)
         for (const TW_IMAGEMEMXFER& x : calls) {
             rows.push_back(x.Rows);
             EXPECT_EQ(y, x.YOffset);
-            EXPECT_EQ(x.Rows * 88, x.BytesWritten);
+            EXPECT_EQ(x.Rows * bpr, x.BytesWritten);
             y += x.Rows;
         }
         EXPECT_EQ(c.rows, rows);
+        if (m_bFake) {
+            const DibImage image = FakePage(SCANMODE_GRAY, 85, 110);
+            for (uint32_t r = 0; r < page.size(); ++r) {
+                const uint8_t* expected = r < c.sheetEnd ? image.TopRow(static_cast<int32_t>(r)) : nullptr;
+                for (uint32_t x = 0; x < width; ++x) {
+                    if (page[r][x] != (expected ? expected[x] : 0)) {
+                        ADD_FAILURE() << "row " << r << " byte " << x;
+                        break;
+                    }
+                }
+            }
+        } else if (page.size() == 110) {
+            // Half an inch in: the bar while the sheet lasts, the backing after it.
+            for (uint32_t r = 30; r < 45; ++r)
+                EXPECT_LT(page[r][50], 60) << "row " << r;
+            for (uint32_t r = c.sheetEnd + 5; r < 110; ++r)
+                EXPECT_GT(page[r][50], 150) << "row " << r;
+        }
         Finish();
         m_Host.CloseDS();
     }
@@ -652,45 +678,84 @@ TEST_P(TransferSessionTest, MemoryStripsOfASheetThatEndsEarly)
 
 TEST_P(TransferSessionTest, MemoryTransferCalibratesOnlyBeforeAPage)
 {
-    if (!m_bFake)
-        GTEST_SKIP() << "the calibration state is scripted in the fake";
-    // Asked again in the middle of the page, the scanner would want it.
+    // Asked again in the middle of the page, the scanner would want it: the
+    // fake says so, the simulator's store loses its dark lines.
     m_Fakes.Set("", "IO_IsCalibrationNeeded#2", 1);
     Open({SCANMODE_GRAY, 100, 85, 110});
     EnableUntilReady();
-    DibImage image;
-    EXPECT_EQ(TWRC_XFERDONE, Memory(20 * 88, false, &image));
-    EXPECT_EQ(1, Calls("IO_IsCalibrationNeeded("));
-    EXPECT_EQ(1, Calls("IO_IsPaperOn("));
+    std::vector<uint8_t> buffer(20 * 88);
+    TW_IMAGEMEMXFER xfer;
+    ASSERT_EQ(TWRC_SUCCESS, MemoryCall(buffer, nullptr, &xfer));
+    if (!m_bFake) {
+        const std::string store = CSimulatedScanner::SeedNeutralCalibration();
+        for (const char* digit : {"3", "6"}) {
+            for (const char* name : {"PixOff", "PixOffG", "PixOffF", "PxOffGF"})
+                DeleteFileA((store + name + digit + ".dat").c_str());
+        }
+    }
+    TW_UINT16 rc = TWRC_SUCCESS;
+    for (int n = 0; rc == TWRC_SUCCESS && n < 10; ++n)
+        rc = MemoryCall(buffer, nullptr, &xfer);
+    EXPECT_EQ(TWRC_XFERDONE, rc);
+    EXPECT_EQ(0, m_nCalibrationDialogs);
+    if (m_bFake) {
+        EXPECT_EQ(1, Calls("IO_IsCalibrationNeeded("));
+        EXPECT_EQ(1, Calls("IO_IsPaperOn("));
+    }
 }
 
 TEST_P(TransferSessionTest, FailedTransfersTellTheHostWhy)
 {
-    if (!m_bFake)
-        GTEST_SKIP() << "faults are scripted in the fake";
-    const struct {
+    struct Case {
         const char* what;
-        const char* function;
+        const char* function;  // the fake's
         int result;
-    } cases[] = {
-        {"page start", "IO_StartScanPage", 0},
-        {"block", "IO_GetImageBlock", -2},
-        {"jam", "IO_FeedPage", 0},
+        int fault;  // the simulator's, armed once the transfer is ready
+        int k;
+        double jamAt;
+        TW_UINT16 rc;
+    };
+    const std::vector<Case> fakeCases = {
+        {"page start", "IO_StartScanPage", 0, 0, 0, 0, TWRC_FAILURE},
+        {"block", "IO_GetImageBlock", -2, 0, 0, 0, TWRC_FAILURE},
+        {"jam", "IO_FeedPage", 0, 0, 0, 0, TWRC_FAILURE},
+    };
+    // The simulated scanner's first read after the ready notice is the
+    // paper sensor's, the second the page's lines.
+    const std::vector<Case> simCases = {
+        {"page read fails", nullptr, 0, SIM_FAULT_READ_FAILS, 2, 0, TWRC_FAILURE},
+        {"unplugged before the page", nullptr, 0, SIM_FAULT_UNPLUG_AFTER_READ, 1, 0, TWRC_FAILURE},
+        // The library's feed does not sense a sheet that sticks past the
+        // frame: it gives up after its rounds, and the page is whole.
+        {"jam after the frame", nullptr, 0, 0, 0, 3.0, TWRC_XFERDONE},
     };
     // No posts of DS_Entry for this host: only the transfer's own.
     m_Host.SetHostProductName("Twacker_32");
-    for (const auto& c : cases) {
+    for (const Case& c : m_bFake ? fakeCases : simCases) {
         SCOPED_TRACE(c.what);
         for (const char* function : {"IO_StartScanPage", "IO_GetImageBlock", "IO_FeedPage"})
             m_Fakes.Set("", function, kFakeDefault);
-        m_Fakes.Set("", c.function, c.result);
-        Open({SCANMODE_GRAY, 100, 85, 110});
+        if (c.function)
+            m_Fakes.Set("", c.function, c.result);
+        m_JamAt = c.jamAt;
         DibImage image;
         for (bool native : {true, false}) {
+            // The simulated scanner comes back for a session of its own.
+            if (!m_bFake) {
+                ASSERT_TRUE(m_Sim.Replug());
+                Open({SCANMODE_GRAY, 100, 85, 110});
+            } else if (native) {
+                Open({SCANMODE_GRAY, 100, 85, 110});
+            }
             EnableUntilReady();
+            if (c.fault) {
+                ASSERT_TRUE(m_Sim.InjectFault(c.fault, c.k));
+            }
             CTwainHost::TakeQueuedMessages();
-            EXPECT_EQ(TWRC_FAILURE, native ? Native(&image) : File(&image));
-            EXPECT_EQ(TWCC_OPERATIONERROR, m_Host.ConditionCode());
+            EXPECT_EQ(c.rc, native ? Native(&image) : File(&image));
+            if (c.rc == TWRC_FAILURE) {
+                EXPECT_EQ(TWCC_OPERATIONERROR, m_Host.ConditionCode());
+            }
             const std::vector<MSG> posted = CTwainHost::TakeQueuedMessages();
             // The native transfer always ends with the notice, the file
             // transfer never.
@@ -703,9 +768,12 @@ TEST_P(TransferSessionTest, FailedTransfersTellTheHostWhy)
             }
             EXPECT_FALSE(ProfileFixture::Exists(TempFile()));
             Finish();
+            if (!m_bFake)
+                m_Host.CloseDS();
         }
         m_Host.CloseDS();
     }
+    m_JamAt = 0;
 }
 
 TEST_P(TransferSessionTest, CancelInTheProgressDialog)

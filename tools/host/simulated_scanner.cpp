@@ -10,6 +10,9 @@ namespace {
 typedef int (*InsertSheetProc)(const SimSheetSpec*);
 typedef void (*SheetStateProc)(SimSheetState*);
 typedef void (*RemoveSheetProc)();
+typedef void (*InjectFaultProc)(int, int);
+typedef void (*DefaultModelProc)(SimModel*);
+typedef void (*SetDeviceProc)(int, unsigned short, unsigned short);
 
 void WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -22,7 +25,7 @@ void WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes
 
 }  // namespace
 
-CSimulatedScanner::CSimulatedScanner() : m_hSim(nullptr), m_pfnInsert(nullptr), m_pfnState(nullptr), m_pfnRemove(nullptr)
+CSimulatedScanner::CSimulatedScanner() : m_hSim(nullptr), m_pfnInsert(nullptr), m_pfnState(nullptr), m_pfnRemove(nullptr), m_pfnFault(nullptr)
 {
 }
 
@@ -45,7 +48,8 @@ bool CSimulatedScanner::Attach(const std::string& driverPath)
     m_pfnInsert = reinterpret_cast<void*>(GetProcAddress(m_hSim, "SimInsertSheet"));
     m_pfnState = reinterpret_cast<void*>(GetProcAddress(m_hSim, "SimGetSheetState"));
     m_pfnRemove = reinterpret_cast<void*>(GetProcAddress(m_hSim, "SimRemoveSheet"));
-    if (!m_pfnState || !m_pfnRemove)
+    m_pfnFault = reinterpret_cast<void*>(GetProcAddress(m_hSim, "SimInjectFault"));
+    if (!m_pfnState || !m_pfnRemove || !m_pfnFault)
         m_pfnInsert = nullptr;
     return IsAttached();
 }
@@ -65,7 +69,34 @@ bool CSimulatedScanner::InsertUniform(double reflectance)
     return Insert(SIM_SHEET_UNIFORM, reflectance);
 }
 
-bool CSimulatedScanner::Insert(int kind, double reflectance)
+bool CSimulatedScanner::InsertChart(double length, double jamAt)
+{
+    return Insert(SIM_SHEET_CHART, 0, length, jamAt);
+}
+
+bool CSimulatedScanner::InjectFault(int fault, int k)
+{
+    if (!IsAttached())
+        return false;
+    reinterpret_cast<InjectFaultProc>(m_pfnFault)(fault, k);
+    return true;
+}
+
+bool CSimulatedScanner::Replug()
+{
+    if (!IsAttached())
+        return false;
+    const auto defaultModel = reinterpret_cast<DefaultModelProc>(GetProcAddress(m_hSim, "SimDefaultModel"));
+    const auto setDevice = reinterpret_cast<SetDeviceProc>(GetProcAddress(m_hSim, "SimSetDevice"));
+    if (!defaultModel || !setDevice)
+        return false;
+    SimModel model = {};
+    defaultModel(&model);
+    setDevice(0, model.vendorId, model.productId);
+    return true;
+}
+
+bool CSimulatedScanner::Insert(int kind, double reflectance, double length, double jamAt)
 {
     if (!IsAttached())
         return false;
@@ -77,6 +108,8 @@ bool CSimulatedScanner::Insert(int kind, double reflectance)
     spec.kind = kind;
     for (double& r : spec.reflectance)
         r = reflectance;
+    spec.length = length;
+    spec.jamAt = jamAt;
     return reinterpret_cast<InsertSheetProc>(m_pfnInsert)(&spec) != 0;
 }
 
