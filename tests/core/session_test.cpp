@@ -1,6 +1,8 @@
 // Opening and closing a session through DS_Entry, with fake device libraries.
 #include <windows.h>
 
+#include <string>
+
 #include "session_fixture.h"
 
 namespace {
@@ -108,30 +110,100 @@ TEST_F(SessionTest, SecondOpenWhileOpenChangesNothing)
     EXPECT_EQ(1u, CTwainHost::TakeQueuedMessages().size());
 }
 
+// ds_session_holder in a process of its own, its report read from a pipe.
+// Whatever failed first, the process is released and gone by the end.
+class CHolderProcess {
+public:
+    CHolderProcess()
+    {
+        m_hReady = CreateEventA(nullptr, TRUE, FALSE, "SessionTestReady");
+        m_hRelease = CreateEventA(nullptr, TRUE, FALSE, "SessionTestRelease");
+    }
+    ~CHolderProcess()
+    {
+        Release();
+        if (m_Process.hProcess) {
+            if (WaitForSingleObject(m_Process.hProcess, 30000) != WAIT_OBJECT_0)
+                TerminateProcess(m_Process.hProcess, 1);
+            CloseHandle(m_Process.hThread);
+            CloseHandle(m_Process.hProcess);
+        }
+        if (m_hOutput)
+            CloseHandle(m_hOutput);
+        CloseHandle(m_hReady);
+        CloseHandle(m_hRelease);
+    }
+    CHolderProcess(const CHolderProcess&) = delete;
+    CHolderProcess& operator=(const CHolderProcess&) = delete;
+
+    // "open", or "hold" until released.
+    bool Start(const char* mode)
+    {
+        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!CreatePipe(&m_hOutput, &write, &inherit, 0))
+            return false;
+        SetHandleInformation(m_hOutput, HANDLE_FLAG_INHERIT, 0);
+        std::string cmd = "\"" + CTwainHost::ProgramDir() + "ds_session_holder.exe\" " + mode +
+                          " SessionTestReady SessionTestRelease";
+        STARTUPINFOA si = {sizeof(si)};
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = write;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        const BOOL started = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &m_Process);
+        CloseHandle(write);
+        return started != FALSE;
+    }
+    bool WaitReady() { return WaitForSingleObject(m_hReady, 30000) == WAIT_OBJECT_0; }
+    void Release() { SetEvent(m_hRelease); }
+    // Its exit code, once it has ended; 99 when it has not.
+    DWORD Finish()
+    {
+        DWORD code = 99;
+        if (WaitForSingleObject(m_Process.hProcess, 30000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(m_Process.hProcess, &code);
+        return code;
+    }
+    // What it printed, its open's outcome.
+    std::string Report()
+    {
+        std::string out;
+        char chunk[256];
+        DWORD got = 0;
+        while (ReadFile(m_hOutput, chunk, sizeof(chunk), &got, nullptr) && got)
+            out.append(chunk, got);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return out;
+    }
+
+private:
+    HANDLE m_hReady;
+    HANDLE m_hRelease;
+    HANDLE m_hOutput = nullptr;
+    PROCESS_INFORMATION m_Process = {};
+};
+
+std::string OpenReport(TW_UINT16 rc, TW_UINT16 cc)
+{
+    return "open rc " + std::to_string(rc) + " cc " + std::to_string(cc);
+}
+
 TEST_F(SessionTest, AnotherProcessHoldingTheSessionRefusesTheOpen)
 {
     SetDrivers({Fake("fake_a.dll")});
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "SessionTestReady");
-    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, "SessionTestRelease");
-    std::string cmd = "\"" + CTwainHost::ProgramDir() + "ds_session_holder.exe\" hold SessionTestReady SessionTestRelease";
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 30000));
+    CHolderProcess holder;
+    ASSERT_TRUE(holder.Start("hold"));
+    ASSERT_TRUE(holder.WaitReady());
 
     EXPECT_EQ(TWRC_FAILURE, m_Host.OpenDS());
     EXPECT_EQ(TWCC_MAXCONNECTIONS, m_Host.ConditionCode());
     EXPECT_EQ(0, m_Fakes.Count("", "load")) << "no library is loaded for a refused open";
 
-    SetEvent(release);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
-    DWORD exitCode = 99;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(0u, exitCode) << "the other process opened its session";
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    CloseHandle(ready);
-    CloseHandle(release);
+    holder.Release();
+    EXPECT_EQ(0u, holder.Finish()) << "the other process opened its session";
+    EXPECT_EQ(OpenReport(TWRC_SUCCESS, TWCC_SUCCESS), holder.Report());
 
     // The other session is over, and the refused open kept no stale state.
     EXPECT_EQ(TWRC_SUCCESS, m_Host.OpenDS());
@@ -141,16 +213,11 @@ TEST_F(SessionTest, OurSessionRefusesAnotherProcess)
 {
     SetDrivers({Fake("fake_a.dll")});
     ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS());
-    std::string cmd = "\"" + CTwainHost::ProgramDir() + "ds_session_holder.exe\" open";
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
-    DWORD exitCode = 99;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(1u, exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    CHolderProcess other;
+    ASSERT_TRUE(other.Start("open"));
+    EXPECT_EQ(1u, other.Finish());
+    // Refused for our session, not for a failed load or a missing scanner.
+    EXPECT_EQ(OpenReport(TWRC_FAILURE, TWCC_MAXCONNECTIONS), other.Report());
     // Its refused open did not take our ownership away.
     EXPECT_TRUE(SessionIsOpen());
     EXPECT_EQ(TWRC_SUCCESS, m_Host.CloseDS());
@@ -222,18 +289,38 @@ TEST_F(SessionTest, OemProfileInTheWindowsDirectoryHoldsTheSettings)
 
 TEST_F(SessionTest, EveryLibraryVariantOpensAndClosesWithoutACrash)
 {
-    for (const char* fake : {"fake_bare.dll", "fake_nocapable.dll", "fake_nopagedim.dll", "fake_nocalneeded.dll",
-                             "fake_nocalibrate.dll", "fake_nohas.dll"}) {
+    const struct {
+        const char* fake;
+        TW_UINT32 pixelTypes;  // BW and grey; colour too when the library tells it
+    } variants[] = {
+        {"fake_bare.dll", 2},  // neither IO_IsCapableOf nor IO_TrueColor
+        {"fake_nocapable.dll", 3},  // IO_TrueColor says colour
+        {"fake_nopagedim.dll", 3}, {"fake_nocalneeded.dll", 3}, {"fake_nocalibrate.dll", 3}, {"fake_nohas.dll", 3},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.fake);
         ProfileFixture::Reset();
-        SetDrivers({CFakeDevices::Path(fake)});
-        ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS()) << fake;
+        SetDrivers({CFakeDevices::Path(v.fake)});
+        ASSERT_EQ(TWRC_SUCCESS, m_Host.OpenDS());
         TW_SETUPMEMXFER mem = {};
-        EXPECT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &mem)) << fake;
+        EXPECT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &mem));
+        EXPECT_EQ(64000u, mem.MinBufSize);
+        EXPECT_EQ(2000000u, mem.MaxBufSize);
         TW_CAPABILITY cap = {ICAP_PIXELTYPE, 0, nullptr};
-        EXPECT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap)) << fake;
+        ASSERT_EQ(TWRC_SUCCESS, m_Host.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap));
+        ASSERT_EQ(TWON_ENUMERATION, cap.ConType);
+        ASSERT_NE(nullptr, cap.hContainer);
+        const TW_ENUMERATION* types = static_cast<const TW_ENUMERATION*>(GlobalLock(cap.hContainer));
+        EXPECT_EQ(TWTY_UINT16, types->ItemType);
+        ASSERT_EQ(v.pixelTypes, types->NumItems);
+        const TW_UINT16* items = reinterpret_cast<const TW_UINT16*>(types->ItemList);
+        for (TW_UINT16 i = 0; i < v.pixelTypes; ++i)
+            EXPECT_EQ(i, items[i]) << "item " << i;  // TWPT_BW, TWPT_GRAY, TWPT_RGB
+        EXPECT_EQ(0u, types->DefaultIndex);
+        GlobalUnlock(cap.hContainer);
         GlobalFree(cap.hContainer);
-        EXPECT_EQ(TWRC_FAILURE, m_Host.DisableDS(nullptr)) << fake;  // state 4
-        EXPECT_EQ(TWRC_SUCCESS, m_Host.CloseDS()) << fake;
+        EXPECT_EQ(TWRC_FAILURE, m_Host.DisableDS(nullptr));  // state 4
+        EXPECT_EQ(TWRC_SUCCESS, m_Host.CloseDS());
     }
 }
 

@@ -44,9 +44,14 @@ std::string IconKind(HWND box)
 
 }  // namespace
 
-CDialogDriver::CDialogDriver(CDialogScript& script) : m_nNextAnswer(0)
+CDialogDriver::CDialogDriver(CDialogScript& script) : m_Script(script), m_nHandler(0), m_nNextAnswer(0)
 {
-    script.OnDialog([this](HWND hwnd) { return Handle(hwnd); });
+    m_nHandler = script.OnDialog([this](HWND hwnd) { return Handle(hwnd); });
+}
+
+CDialogDriver::~CDialogDriver()
+{
+    m_Script.RemoveHandler(m_nHandler);
 }
 
 void CDialogDriver::AnswerBoxes(const std::vector<int>& answers)
@@ -123,6 +128,16 @@ bool CDialogDriver::Handle(HWND hwnd)
         box.expected = m_nNextAnswer < m_Answers.size();
         box.answer = box.expected ? m_Answers[m_nNextAnswer++] : (box.hasCancel ? IDCANCEL : IDOK);
         m_Boxes.push_back(box);
+        SeenDialog seen = {};
+        seen.caption = box.caption;
+        seen.text = box.text;
+        seen.className = "#32770";
+        seen.isMessageBox = true;
+        seen.hasCancel = box.hasCancel;
+        seen.hasIcon = !box.icon.empty();
+        seen.answer = box.answer;
+        seen.expected = box.expected;
+        m_Script.Record(seen);
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(box.answer, BN_CLICKED), 0);
         return true;
     }

@@ -1,6 +1,6 @@
 // Drives the dialogs and message boxes a test's thread opens, on top of a
 // CDialogScript's hook: message boxes are recorded (caption, text bytes,
-// icon, buttons) and answered from a list; a dialog known by one of its
+// icon, buttons), answered from a list and counted by the script too; a dialog known by one of its
 // controls is handed to an action when it is shown. Actions post what they
 // do, so the dialog's own loop carries it out.
 #pragma once
@@ -27,6 +27,7 @@ struct BoxRecord {
 class CDialogDriver {
 public:
     explicit CDialogDriver(CDialogScript& script);
+    ~CDialogDriver();
     CDialogDriver(const CDialogDriver&) = delete;
     CDialogDriver& operator=(const CDialogDriver&) = delete;
 
@@ -49,6 +50,8 @@ public:
 private:
     bool Handle(HWND hwnd);
 
+    CDialogScript& m_Script;
+    int m_nHandler;
     struct Action {
         int itemId;
         std::function<void(HWND)> act;

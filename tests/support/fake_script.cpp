@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "tools/host/twain_host.h"
 
 CFakeDevices::CFakeDevices() : m_hMapping(nullptr), m_pState(nullptr)
@@ -27,8 +29,15 @@ CFakeDevices::~CFakeDevices()
 
 void CFakeDevices::Set(const char* lib, const char* function, int value)
 {
-    if (!m_pState || m_pState->scriptCount >= kFakeMaxScript)
+    if (!m_pState) {
+        ADD_FAILURE() << "no shared block for the fakes' scripts";
         return;
+    }
+    // An answer dropped here would leave the fake's default in its place.
+    if (m_pState->scriptCount >= kFakeMaxScript) {
+        ADD_FAILURE() << "more than " << kFakeMaxScript << " scripted answers; " << function << " is not set";
+        return;
+    }
     FakeScriptEntry& e = m_pState->script[m_pState->scriptCount++];
     strncpy(e.lib, lib, sizeof(e.lib) - 1);
     CharLowerBuffA(e.lib, static_cast<DWORD>(strlen(e.lib)));

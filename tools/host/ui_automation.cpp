@@ -20,7 +20,7 @@ std::string WindowText(HWND hwnd)
 
 }  // namespace
 
-CDialogScript::CDialogScript() : m_hHook(nullptr), m_bEcho(false)
+CDialogScript::CDialogScript() : m_hHook(nullptr), m_nNextHandler(1), m_bEcho(false)
 {
     t_pScript = this;
     m_hHook = SetWindowsHookExA(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
@@ -44,9 +44,20 @@ void CDialogScript::Always(const char* caption, int answer)
     m_Rules.push_back({caption ? caption : "", caption == nullptr, true, answer});
 }
 
-void CDialogScript::OnDialog(std::function<bool(HWND)> handler)
+int CDialogScript::OnDialog(std::function<bool(HWND)> handler)
 {
-    m_Handlers.push_back(std::move(handler));
+    m_Handlers.push_back({m_nNextHandler, std::move(handler)});
+    return m_nNextHandler++;
+}
+
+void CDialogScript::RemoveHandler(int id)
+{
+    for (size_t i = 0; i < m_Handlers.size(); ++i) {
+        if (m_Handlers[i].id == id) {
+            m_Handlers.erase(m_Handlers.begin() + static_cast<long>(i));
+            return;
+        }
+    }
 }
 
 int CDialogScript::UnexpectedCount() const
@@ -91,8 +102,10 @@ void CDialogScript::Handle(HWND hwnd)
     }
     m_Handled.push_back(hwnd);
 
-    for (auto& handler : m_Handlers) {
-        if (handler(hwnd))
+    // A handler may add or remove handlers: each is called from a copy.
+    const std::vector<Handler> handlers = m_Handlers;
+    for (const Handler& handler : handlers) {
+        if (handler.take(hwnd))
             return;
     }
 

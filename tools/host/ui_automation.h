@@ -35,8 +35,12 @@ public:
     // Every box with this caption, however many, gets `answer`.
     void Always(const char* caption, int answer);
     // A dialog is handed to `handler` (on its activation) instead of being
-    // answered; the handler returns true when it took the dialog.
-    void OnDialog(std::function<bool(HWND)> handler);
+    // answered; the handler returns true when it took the dialog. The
+    // number returned takes the handler away again.
+    int OnDialog(std::function<bool(HWND)> handler);
+    void RemoveHandler(int id);
+    // A box a handler answered, so that it counts among those seen.
+    void Record(const SeenDialog& seen) { m_Seen.push_back(seen); }
 
     const std::vector<SeenDialog>& Seen() const { return m_Seen; }
     int UnexpectedCount() const;
@@ -58,7 +62,12 @@ private:
     HHOOK m_hHook;
     std::vector<Rule> m_Rules;
     std::vector<SeenDialog> m_Seen;
-    std::vector<std::function<bool(HWND)>> m_Handlers;
+    struct Handler {
+        int id;
+        std::function<bool(HWND)> take;
+    };
+    std::vector<Handler> m_Handlers;
+    int m_nNextHandler;
     std::vector<HWND> m_Handled;
     bool m_bEcho;
 };
