@@ -3,6 +3,7 @@
 // calibration-needed test and its construction and destruction.
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,17 +72,24 @@ TEST_F(ScannerApiTest, FeedPageRunsTheMotorWhileTheSheetIsSensed)
 
         std::vector<unsigned> sleeps = Sleeps();
         ASSERT_GE(sleeps.size(), 2u);
-        int rounds = 0;
-        while (rounds < static_cast<int>(sleeps.size()) && sleeps[rounds] == 1000)
-            ++rounds;
+        // The paper path says in which wait the sheet's tail left sensor 1
+        // (its events carry the wait's start); the sensor is asked before
+        // each round of a second, so that wait is the last round.
+        double sensorOff = -1;
+        for (int i = 0; i < SimGetPaperEventCount(); ++i) {
+            SimPaperEvent event;
+            if (SimGetPaperEvent(i, &event) && event.kind == SIM_PAPER_SENSOR1_OFF && sensorOff < 0)
+                sensorOff = event.time;
+        }
+        const int rounds = sensorOff < 0 ? -1 : static_cast<int>(std::floor((sensorOff - start) / 1000)) + 1;
         if (c.jamAt > 0) {
             EXPECT_EQ(FeedSleeps(30, false), sleeps);
             EXPECT_EQ(31100, SimGetTime() - start);
             EXPECT_EQ(1, Sheet().present);
         } else if (c.sheet && !c.unreadable) {
-            EXPECT_EQ(FeedSleeps(rounds, true), sleeps);
-            EXPECT_GT(rounds, 0);
+            ASSERT_GT(rounds, 0) << "the sheet never left sensor 1";
             EXPECT_LT(rounds, 30);
+            EXPECT_EQ(FeedSleeps(rounds, true), sleeps);
             EXPECT_EQ(1, Sheet().ejected);
         } else {
             EXPECT_EQ(FeedSleeps(0, true), sleeps);
@@ -272,16 +280,28 @@ TEST_F(ScannerApiTest, TheStoreNamesThePreviewResolutionAndTheFeedAfterCalibrati
 
     // Without a sheet the second form still feeds back.
     SimClearLogs();
+    Api().CalibrateScanner(0);
+    std::vector<unsigned> ejecting = Sleeps();
+    SimClearLogs();
     Api().CalibrateScanner2(0);
-    ASSERT_FALSE(Sleeps().empty());
-    EXPECT_EQ(2000u, Sleeps().back());
+    std::vector<unsigned> feedingBack = Sleeps();
+    ASSERT_FALSE(feedingBack.empty());
+    EXPECT_EQ(2000u, feedingBack.back());
 
+    // The store's test switch leaves the sheet where the calibration did:
+    // the same waits, less the feed's.
     WriteStore("Test", "Calib", "1");
+    const std::vector<unsigned> feed = FeedSleeps(0, true);
+    ASSERT_GE(ejecting.size(), feed.size());
+    EXPECT_EQ(feed, std::vector<unsigned>(ejecting.end() - feed.size(), ejecting.end()));
+    ejecting.resize(ejecting.size() - feed.size());
+    feedingBack.pop_back();
     SimClearLogs();
     Api().CalibrateScanner(0);
+    EXPECT_EQ(ejecting, Sleeps());
+    SimClearLogs();
     Api().CalibrateScanner2(0);
-    for (unsigned ms : Sleeps())
-        EXPECT_NE(2000u, ms);
+    EXPECT_EQ(feedingBack, Sleeps());
 }
 
 TEST_F(ScannerApiTest, PortCheckedOperationsLeaveAMissingDeviceAlone)

@@ -134,7 +134,7 @@ TEST_F(DeviceCallsTest, ResolutionAndPreviewLimits)
         m_Fakes.Set("", "IO_GetPreviewResolution", p.first);
         EXPECT_EQ(p.second, PreviewResolution(2)) << p.first;
     }
-    EXPECT_EQ(2, m_Fakes.Count("", "IO_GetPreviewResolution(2)") / 2);
+    EXPECT_EQ(4, m_Fakes.Count("", "IO_GetPreviewResolution(2)"));  // one ask each
     m_Fakes.Set("", "IO_GetFilterNames", 3);
     EXPECT_EQ(3, FilterCount());
 }

@@ -140,7 +140,15 @@ TEST_F(HardwareCheckTest, TheTestModeEndsWhenTheDeviceStopsAnswering)
     SimInjectFault(SIM_FAULT_UNPLUG_AFTER_READ, 3);
     Identity id;
     EXPECT_EQ(1, id.Check());
-    EXPECT_LE(ImageReads(60000), 4u);
+    // The status read and two lines' reads reach the device; the first read
+    // after it is gone fails and is the last.
+    const std::vector<SimCall> reads = Calls(SIM_CALL_READ);
+    ASSERT_EQ(4u, reads.size());
+    EXPECT_EQ(1u, reads[0].size);
+    for (size_t i = 1; i < reads.size(); ++i) {
+        EXPECT_EQ(60000u, reads[i].size) << "read " << i;
+        EXPECT_EQ(i < 3 ? 1 : 0, reads[i].result) << "read " << i;
+    }
 }
 
 }  // namespace
