@@ -68,6 +68,8 @@ TEST_F(ReloadTest, OnlyChangedInputsLoadAgain)
         {"halftone after black and white", [&] { SetPage(SCANMODE_HALFTONE, 600, 0, 864); }, true, false},
         {"grey: the one-light rows", [&] { SetPage(SCANMODE_GRAY, 600, 0, 864); }, false, true},
         {"colour again", [&] { SetPage(SCANMODE_COLOR, 600, 0, 864); }, false, true},
+        // Intended: a new resolution or window loads the shading rows again,
+        // cut and resampled for it; the first page's rows would not fit it.
         {"300 dpi", [&] { SetPage(SCANMODE_COLOR, 300, 0, 864); }, false, true},
         {"400 dpi", [&] { SetPage(SCANMODE_COLOR, 400, 0, 864); }, false, true},
         {"left edge at half an inch", [&] { SetPage(SCANMODE_COLOR, 400, 50, 864); }, false, true},

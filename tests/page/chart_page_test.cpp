@@ -37,6 +37,8 @@ const ChartCase kChartCases[] = {
     {"BlackAndWhite1200", 2, 1200, 250, 250, 300, 2944, 3000, 600, 2},
     {"Colour250Resampled", 4, 250, 850, 1100, 97, 2124, 2750, 300, 1},
     {"Grey350Resampled", 1, 350, 850, 1100, 211, 2972, 3850, 400, 1},
+    // Intended: 1000 dpi reads the 600-dpi lines twice over (factor 2) and
+    // resamples down; at factor 1 the page would be scaled up from 600.
     {"Colour1000Resampled", 4, 1000, 250, 250, 257, 2496, 2500, 600, 2},
     {"Grey60Resampled", 1, 60, 850, 1100, 50, 508, 660, 75, 1},
     // Large blocks: a whole colour page in one, a grey page in blocks of 800.

@@ -300,6 +300,8 @@ TEST_F(ImageBlockTest, ADeviceThatDoesNotDeliverTheLinesIsAnError)
         Bytes buffer(static_cast<size_t>(3) * width * 200);
         ASSERT_EQ(100, pScannerApi->GetImageBlock(buffer.data(), 100, &s, width, 0));
         SimInjectFault(c.fault, 1);
+        // Intended: an unplugged scanner's block is an error too; counting its
+        // rows as read would put lines never delivered into the page.
         EXPECT_EQ(DEVRES_DEVICE_ERROR, pScannerApi->GetImageBlock(buffer.data(), 200, &s, width, 0));
         if (c.fault == SIM_FAULT_UNPLUG_AFTER_READ) {
             EXPECT_EQ(DEVRES_DEVICE_ERROR, pScannerApi->GetImageBlock(buffer.data(), 1, &s, width, 0));

@@ -25,8 +25,9 @@ struct ToneCase {
 const ToneCase kToneCases[] = {
     {"identity", 0, 0, 10, 255, 0, {{0, 0}, {1, 1}, {100, 100}, {254, 254}, {255, 255}}},
     {"gamma 2", 0, 0, 20, 255, 0, {{0, 0}, {1, 16}, {64, 128}, {128, 181}, {255, 255}}},
-    // The brightness first, clamped; then the contrast on every entry, so
-    // the curve stays flat from 224 on instead of jumping to 255.
+    // Intended: the brightness first, clamped; then the contrast on every
+    // entry, so the curve stays flat from 224 on instead of wrapping round
+    // to bright values past the clamp.
     {"bright 100, contrast -100", 100, -100, 10, 255, 0, {{0, 24}, {100, 99}, {224, 192}, {225, 192}, {255, 192}}},
     {"bright -100", -100, 0, 10, 255, 0, {{0, 0}, {31, 0}, {32, 1}, {255, 224}}},
     {"contrast 100", 0, 100, 10, 255, 0, {{0, 0}, {100, 125}, {204, 255}, {255, 255}}},
