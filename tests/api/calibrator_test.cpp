@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "device/calibration/calibration_math.h"
 #include "device/calibration/color_calibrator.h"
 #include "device/calibration/color_sheet_calibrator.h"
 #include "device/calibration/color_sheet_calibrator2.h"
@@ -100,29 +99,38 @@ TEST(CalibratorTest, WithoutAModelOnlyTheForwardingEngineCalibrates)
     EXPECT_EQ(nullptr, CreateCalibrator(static_cast<CalibratorKind>(CALIBRATOR_FOUR_CHANNEL + 1)));
 }
 
-// The measuring helpers are the shared ones (their cases: tests/calibration).
+// Every engine measures alike: worked examples of the window levels, the
+// gain code and the offset step (more cases: tests/calibration).
 TEST(CalibratorTest, EveryEngineMeasuresWithTheSharedHelpers)
 {
+    // Window sums of two: 500, 390, 300, 250, 120; the first below 400 is
+    // the level, the largest average 250.
     const unsigned char line[] = {250, 250, 140, 160, 90, 30};
+    const struct {
+        float ratio;
+        unsigned short code;
+    } gains[] = {{0.9f, 0}, {2.0f, 16}, {3.5f, 35}};  // 0.896 + 0.067 code; 2.79 + 0.201 (code - 32)
+    const struct {
+        int level;
+        int settled;
+        unsigned short code;  // from 0x04
+    } steps[] = {{300, 0, 0x06}, {700, 1, 0x04}, {2000, 0, 0x02}};
     for (int kind = CALIBRATOR_COLOR_SHEET; kind <= CALIBRATOR_FOUR_CHANNEL; ++kind) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         std::unique_ptr<CCalibrator> engine(CreateCalibrator(static_cast<CalibratorKind>(kind)));
-        int maxAverage = -1, level = -1, sharedMax = -2, sharedLevel = -2;
-        EXPECT_EQ(Calibration::FindWindowLevels(line, 2, &sharedMax, &sharedLevel, 400, 1000, 6),
-                  engine->FindWindowLevels(line, 2, &maxAverage, &level, 400, 1000, 6));
-        EXPECT_EQ(sharedMax, maxAverage);
-        EXPECT_EQ(sharedLevel, level);
-        for (float ratio : {0.9f, 2.0f, 3.5f}) {
-            unsigned short code = 0xFFFF, shared = 0xFFFE;
-            engine->GainCodeFromRatio(ratio, &code);
-            Calibration::GainCodeFromRatio(ratio, &shared);
-            EXPECT_EQ(shared, code) << ratio;
+        int maxAverage = -1, level = -1;
+        EXPECT_EQ(250, engine->FindWindowLevels(line, 2, &maxAverage, &level, 400, 1000, 6));
+        EXPECT_EQ(250, maxAverage);
+        EXPECT_EQ(390, level);
+        for (const auto& g : gains) {
+            unsigned short code = 0xFFFF;
+            engine->GainCodeFromRatio(g.ratio, &code);
+            EXPECT_EQ(g.code, code) << g.ratio;
         }
-        for (int level : {300, 700, 2000}) {
-            unsigned short code = 0x04, shared = 0x04;
-            EXPECT_EQ(Calibration::StepOffsetCode(level, 400, 1000, &shared),
-                      engine->StepOffsetCode(level, 400, 1000, &code));
-            EXPECT_EQ(shared, code) << level;
+        for (const auto& st : steps) {
+            unsigned short code = 0x04;
+            EXPECT_EQ(st.settled, engine->StepOffsetCode(st.level, 400, 1000, &code)) << st.level;
+            EXPECT_EQ(st.code, code) << st.level;
         }
     }
 }

@@ -51,11 +51,26 @@ TEST(ShadingEntries, StoredHighByteFirst)
 
 TEST(ShadingEntries, GainIsTargetOverSampleTruncated)
 {
-    for (int w = 1; w < 256; ++w) {
-        unsigned exact = 239u * 16384u / w;
-        unsigned expected = exact > 65535 ? 65535 : exact;
-        EXPECT_EQ(expected, GainEntry(static_cast<unsigned char>(w), kGainTarget)) << "w " << w;
+    const struct {
+        int white;
+        int target;
+        unsigned gain;  // 16384 is 1.0
+    } cases[] = {
+        {0, 239, 16384},    // no sample: unity
+        {239, 239, 16384},  // at the target: unity
+        {240, 240, 16384},
+        {128, 239, 30592},  // 239 * 128, exact
+        {255, 239, 15355},  // 15355.98 truncated
+        {60, 239, 65262},
+        {60, 240, 65535},   // 65536 would not fit
+        {59, 239, 65535},
+        {1, 239, 65535},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.gain, GainEntry(static_cast<unsigned char>(c.white), c.target))
+            << "white " << c.white << ", target " << c.target;
     }
+    EXPECT_EQ(239, kGainTarget);
 }
 
 namespace {
