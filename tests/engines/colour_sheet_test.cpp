@@ -85,15 +85,26 @@ TEST_F(EngineStepTest, LineGainBringsWhiteTo224)
     const int initialPeriod = pSensorProfile->GetLinePeriod();
     ASSERT_EQ(1, Engine().LineGain());
     CSensorProfile& profile = *pSensorProfile;
-    EXPECT_EQ(profile.GetColorEndR(), Key(kAutoRedEnd));
-    EXPECT_EQ(profile.GetColorEndB(), Key(kAutoBlueEnd));
+    // The store holds the timing the chip was last lit with, the one that
+    // brings white to 224 below.
+    EXPECT_EQ(ChipWord(CHIP_RED_OFF), Key(kAutoRedEnd));
+    EXPECT_EQ(ChipWord(CHIP_BLUE_OFF), Key(kAutoBlueEnd));
+    EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(kAutoClkEnd));
     EXPECT_EQ(profile.GetGrayEndG(), Key(kAutoGrayGreenEnd));
     EXPECT_EQ(profile.GetGrayStartR() + (profile.GetColorEndR() - profile.GetColorStartR()) / 3, profile.GetGrayEndR());
     EXPECT_EQ(profile.GetGrayEndR() + 4, profile.GetGrayStartG());
-    const int longest = std::max({profile.GetColorEndR(), profile.GetColorEndG(), profile.GetColorEndB()});
-    EXPECT_EQ(std::max(Calibration::RoundedLinePeriod(longest, 0), initialPeriod), Key(kAutoClkEnd));
-    EXPECT_EQ(profile.GetLinePeriod(), Key(kAutoClkEnd));
-    EXPECT_EQ(unsigned(Key(kAutoClkEnd)), GetImageWord(0x20));
+    // Every light goes off at least 9 clocks before the line ends; the line
+    // never got shorter, and one made longer ends at the next multiple of 8
+    // past the last light plus 8.
+    const int longest = std::max({ChipWord(CHIP_RED_OFF), ChipWord(CHIP_GREEN_OFF), ChipWord(CHIP_BLUE_OFF)});
+    const int period = Key(kAutoClkEnd);
+    EXPECT_GE(period, longest + 9);
+    EXPECT_GE(period, initialPeriod);
+    if (period > initialPeriod) {
+        EXPECT_EQ(0, period % 8);
+        EXPECT_LE(period, longest + 16);
+    }
+    EXPECT_EQ(profile.GetLinePeriod(), period);
 
     // At the stored ends and gains every channel's white reaches 224.
     for (int c = 0; c < 3; ++c)

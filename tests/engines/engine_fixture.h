@@ -39,6 +39,10 @@ void ExpectStepsReadTheirAreas(const std::vector<SheetStep>& steps, const std::f
 // calibration sheet's black and white areas.
 void ReadShortShadingLines();
 
+// A 16-bit register pair (high byte first) as the simulated chip holds it:
+// what the engine last sent, whatever it kept for itself.
+inline int ChipWord(int reg) { return SimGetRegister(reg) << 8 | SimGetRegister(reg + 1); }
+
 // A shading file of the selected set as it lies on disk; empty when it cannot be read.
 Bytes ShadingFileBytes(ShadingFile file);
 

@@ -201,9 +201,11 @@ TEST_F(FourChannelTest, CalibratesTheColoursThenTheFourthLight)
     EXPECT_EQ(std::vector<int>({25, 25, 25}), std::vector<int>({Key(kLineGainR), Key(kLineGainG), Key(kLineGainB)}));
     EXPECT_EQ(e.m_GainF, Key(kLineGainF));
     EXPECT_NEAR(224, Key(kLineGainMaxF), 3);
+    // The fourth light's pass comes last: the chip keeps its timing (in the
+    // green window), and so does the profile, not the colour pass's.
+    EXPECT_EQ(ChipWord(CHIP_GREEN_OFF), Key(kAutoFourEnd));
     EXPECT_EQ(Key(kAutoFourEnd), Key(kAutoGrayFourEnd));
-    EXPECT_EQ(pSensorProfile->GetColorEndF(), Key(kAutoFourEnd));
-    // The profile keeps the fourth light's period, not the colour pass's.
+    EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(kAutoFourClkEnd));
     EXPECT_EQ(pSensorProfile->GetLinePeriod(), Key(kAutoFourClkEnd));
     EXPECT_LT(Key(kAutoClkEnd), Key(kAutoFourClkEnd));
 
@@ -248,13 +250,14 @@ TEST_P(FourthGainTest, BringsTheFourthLightsWhiteTo224)
     CSensorProfile& profile = *pSensorProfile;
     EXPECT_EQ(e.m_GainF, Key(kLineGainF));
     EXPECT_EQ(c.capped, e.m_GainF > 1) << e.m_GainF;
-    EXPECT_EQ(profile.GetColorEndF(), Key(kAutoFourEnd));
-    EXPECT_EQ(profile.GetGrayEndF(), Key(kAutoGrayFourEnd));
+    // The stored timing is the one the chip measured the fourth light's
+    // white with, here and below.
+    EXPECT_EQ(ChipWord(CHIP_GREEN_OFF), Key(kAutoFourEnd));
+    EXPECT_EQ(Key(kAutoFourEnd), Key(kAutoGrayFourEnd));
+    EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(kAutoFourClkEnd));
     EXPECT_EQ(profile.GetLinePeriod(), Key(kAutoFourClkEnd));
-    EXPECT_EQ(unsigned(profile.GetColorEndF()), GetImageWord(CHIP_GREEN_OFF));
-    EXPECT_EQ(unsigned(profile.GetLinePeriod()), GetImageWord(CHIP_LINE_PERIOD));
     if (c.cap) {
-        EXPECT_EQ(c.cap, profile.GetLinePeriod());
+        EXPECT_EQ(c.cap, Key(kAutoFourClkEnd));
     }
     EXPECT_NEAR(224, FourthWhite(), c.tolerance);
     // Only the fourth light's keys were written.

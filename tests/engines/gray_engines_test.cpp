@@ -167,10 +167,11 @@ TEST_P(GrayCalibrateTest, CalibratesOneChannelAndStoresOneRowPerFile)
     EXPECT_EQ(Gain(), Key(kLineGainB));
     EXPECT_NEAR(224, Key(kLineGainMaxB), 3);
     CSensorProfile& profile = *pSensorProfile;
-    EXPECT_EQ(profile.GetColorEndG(), Key(kAutoGreenEnd));
+    // One light, one window: both keys hold the timing the chip read with last.
+    EXPECT_EQ(ChipWord(CHIP_GREEN_OFF), Key(kAutoGreenEnd));
+    EXPECT_EQ(ChipWord(CHIP_GREEN_OFF), Key(kAutoGrayGreenEnd));
+    EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(kAutoClkEnd));
     EXPECT_EQ(profile.GetColorEndG(), profile.GetGrayEndG());
-    EXPECT_EQ(profile.GetGrayEndG(), Key(kAutoGrayGreenEnd));
-    EXPECT_EQ(profile.GetLinePeriod(), Key(kAutoClkEnd));
 
     const long p = profile.GetPixelsPerLine();
     for (ShadingFile file : {SHADING_DARK, SHADING_GAIN, SHADING_GRAY_DARK, SHADING_GRAY_GAIN})
