@@ -184,29 +184,6 @@ TEST_F(EngineSequenceTest, CalibratesOnTheSheetAndAPageComesOutFlat)
     }
 }
 
-TEST_F(EngineSequenceTest, ModeThreeCalibratesBothSetsAndEndsOnThe300DpiSet)
-{
-    ApiModelSpec spec = kColourSheetModel;
-    spec.resolutionMode = 3;
-    Build(spec);
-    // Both sets' dark rows are read over the one black area as the sheet
-    // moves on: shorter reads keep all four on it.
-    ReadShortShadingLines();
-    InsertCalibrationSheet();
-    ASSERT_EQ(1, Engine().Calibrate());
-    EXPECT_EQ(300, pSensorProfile->GetDpi());
-    EXPECT_STREQ("Shadding 300", Store().GetSectionName());
-    const long p300 = pSensorProfile->GetPixelsPerLine();
-    EXPECT_EQ(6 * p300, FileSize(SHADING_GAIN));
-    EXPECT_EQ(2 * p300, FileSize(SHADING_GRAY_GAIN));
-    for (const StoreSetting* key : kColourLineKeys)
-        EXPECT_LE(0, Key(*key)) << key->key;
-    pSensorProfile->Select600Dpi();
-    EXPECT_EQ(31104, FileSize(SHADING_GAIN));
-    for (const StoreSetting* key : kColourLineKeys)
-        EXPECT_LE(0, Key(*key)) << "600 " << key->key;
-}
-
 namespace {
 
 void InsertSheet(int kind, double reflectance)

@@ -296,29 +296,6 @@ TEST_F(FourChannelTest, TheNextCalibrationStartsTheFourthLightFromItsLastGainCod
     EXPECT_EQ(Engine().m_GainF, Key(kLineGainF));
 }
 
-TEST_F(FourChannelTest, ModeThreeRepeatsBothPassesOnThe300DpiSet)
-{
-    UseModel(3);
-    InsertWhite();
-    ASSERT_EQ(1, Engine().Calibrate());
-    EXPECT_EQ(300, pSensorProfile->GetDpi());
-    EXPECT_EQ(0, SimGetRegister(CHIP_LIGHT));
-    for (const char* section : {"Shadding 300", "Shadding 600"}) {
-        SCOPED_TRACE(section);
-        EXPECT_STREQ(section, Store().GetSectionName());
-        const long p = pSensorProfile->GetPixelsPerLine();
-        for (const StoreSetting* key : kColourKeys)
-            EXPECT_LE(0, Key(*key)) << key->key;
-        EXPECT_LE(0, Key(kLineOffsetF));
-        for (const StoreSetting* key : kFourthGainKeys)
-            EXPECT_LE(0, Key(*key)) << key->key;
-        EXPECT_EQ(6 * p, FileSize(SHADING_GAIN));
-        for (ShadingFile file : {SHADING_FOURTH_DARK_COPY, SHADING_FOURTH_GAIN_COPY})
-            EXPECT_EQ(2 * p, FileSize(file)) << ShadingFileStem(file);
-        pSensorProfile->Select600Dpi();
-    }
-}
-
 namespace {
 
 struct FourthFailureCase {

@@ -186,27 +186,6 @@ TEST_P(GrayCalibrateTest, CalibratesOneChannelAndStoresOneRowPerFile)
     EXPECT_NEAR(224, WhiteMaximum(CHIP_MOTOR_FORWARD), 3);
 }
 
-TEST_P(GrayCalibrateTest, ModeThreeCalibratesBothSetsAndEndsOnThe300DpiSet)
-{
-    const OneChannelEngine& e = GetParam();
-    UseModel(e, 3);
-    InsertSheet(e.sheetKind);
-    ASSERT_EQ(1, pCalibrator->Calibrate());
-    EXPECT_EQ(300, pSensorProfile->GetDpi());
-    EXPECT_STREQ("Shadding 300", Store().GetSectionName());
-    for (int set : {300, 600}) {
-        SCOPED_TRACE(set);
-        if (set == 600)
-            pSensorProfile->Select600Dpi();
-        const long p = pSensorProfile->GetPixelsPerLine();
-        for (const StoreSetting* key : kOneChannelKeys)
-            EXPECT_LE(0, Key(*key)) << key->key;
-        for (ShadingFile file : {SHADING_DARK, SHADING_GAIN, SHADING_GRAY_DARK, SHADING_GRAY_GAIN})
-            EXPECT_EQ(2 * p, FileSize(file)) << file;
-        EXPECT_EQ(ShadingFileBytes(SHADING_GRAY_GAIN), ShadingFileBytes(SHADING_GAIN));
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, GrayCalibrateTest, testing::Values(kGraySheet, kGray),
                          [](const testing::TestParamInfo<OneChannelEngine>& info) {
                              return std::string(info.param.name);

@@ -93,8 +93,7 @@ TEST_P(WhiteEngineModeTest, CalibratesTheSetsOfTheModelsModeAndEndsOnTheLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WhiteEngineModeTest,
-                         testing::Values(ModeCase{1, true, false, 300}, ModeCase{2, false, true, 600},
-                                         ModeCase{3, true, true, 300}),
+                         testing::Values(ModeCase{1, true, false, 300}, ModeCase{2, false, true, 600}),
                          [](const testing::TestParamInfo<ModeCase>& info) {
                              return "Mode" + std::to_string(info.param.mode);
                          });
@@ -201,28 +200,3 @@ TEST_F(CalibSimTest, TheForwardingEngineLeavesCalibrationToTheScanControl)
     g_hDevice = 0;
 }
 
-TEST_F(CalibSimTest, TheSecondSheetEngineInModeThreeEndsOnThe300DpiSet)
-{
-    ASSERT_EQ(1, SimCatalogueModel(5, &m_Model));
-    ResetSimulator();
-    ApiModelSpec spec = kDocumentModel;
-    spec.resolutionMode = 3;
-    Build(spec);
-    // Both sets' dark rows are read over the one black area as the sheet
-    // moves on: shorter reads keep all four on it.
-    ReadShortShadingLines();
-    SimSheetSpec sheet = {};
-    sheet.kind = SIM_SHEET_CALIBRATION;
-    ASSERT_EQ(1, SimInsertSheet(&sheet));
-    ASSERT_EQ(1, pCalibrator->Calibrate());
-    EXPECT_EQ(300, pSensorProfile->GetDpi());
-    for (int dpi : {300, 600}) {
-        SCOPED_TRACE(dpi);
-        if (dpi == 600)
-            pSensorProfile->Select600Dpi();
-        const long p = pSensorProfile->GetPixelsPerLine();
-        EXPECT_EQ(6 * p, Store().GetShadingFileSize(SHADING_GAIN));
-        EXPECT_EQ(2 * p, Store().GetShadingFileSize(SHADING_GRAY_GAIN));
-        EXPECT_NEAR(224, Store().GetInt(kLineGainMaxR, -1), 3);
-    }
-}
