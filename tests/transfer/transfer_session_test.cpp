@@ -347,26 +347,36 @@ TEST_P(TransferSessionTest, FileTransferWritesWhereTheHostNamesIt)
 
 TEST_P(TransferSessionTest, AFailedFileTransferToAHostPathLeavesNoPageBehind)
 {
-    if (!m_bFake)
-        GTEST_SKIP() << "faults are scripted in the fake";
     const std::string folder = HostFolder();
     const std::string path = folder + "page.bmp";
     const char kEarlier[] = "the host's earlier file";
-    const struct {
+    struct Case {
         const char* what;
-        const char* function;
+        const char* function;  // the fake's
         int result;
+        int fault;  // the simulator's, armed once the transfer is ready
+        int k;
         bool earlierFileStays;  // replaced only once the page has started
-    } cases[] = {
-        {"page start", "IO_StartScanPage", 0, true},
-        {"block", "IO_GetImageBlock", -2, false},
-        {"jam", "IO_FeedPage", 0, false},
     };
-    for (const auto& c : cases) {
+    const std::vector<Case> fakeCases = {
+        {"page start", "IO_StartScanPage", 0, 0, 0, true},
+        {"block", "IO_GetImageBlock", -2, 0, 0, false},
+        {"jam", "IO_FeedPage", 0, 0, 0, false},
+    };
+    // The simulated scanner's second read after the ready notice is the
+    // page's lines.
+    const std::vector<Case> simCases = {
+        {"page read fails", nullptr, 0, SIM_FAULT_READ_FAILS, 2, false},
+    };
+    for (const Case& c : m_bFake ? fakeCases : simCases) {
         SCOPED_TRACE(c.what);
         for (const char* function : {"IO_StartScanPage", "IO_GetImageBlock", "IO_FeedPage"})
             m_Fakes.Set("", function, kFakeDefault);
-        m_Fakes.Set("", c.function, c.result);
+        if (c.function)
+            m_Fakes.Set("", c.function, c.result);
+        if (!m_bFake) {
+            ASSERT_TRUE(m_Sim.Replug());
+        }
         {
             std::ofstream earlier(path, std::ios::binary);
             earlier << kEarlier;
@@ -374,6 +384,9 @@ TEST_P(TransferSessionTest, AFailedFileTransferToAHostPathLeavesNoPageBehind)
         Open({SCANMODE_GRAY, 100, 85, 110});
         ASSERT_EQ(TWRC_SUCCESS, SetFileName(path));
         EnableUntilReady();
+        if (c.fault) {
+            ASSERT_TRUE(m_Sim.InjectFault(c.fault, c.k));
+        }
         DibImage image;
         EXPECT_EQ(TWRC_FAILURE, File(&image));
         EXPECT_EQ(TWCC_OPERATIONERROR, m_Host.ConditionCode());
