@@ -181,7 +181,10 @@ TEST_P(CatalogueCalibrationTest, CalibratesAndTheStoredShadingFlattensWhite)
     if (c.clockEnd) {
         EXPECT_EQ(c.clockEnd, Key(kAutoClkEnd));
     }
-    EXPECT_EQ(pSensorProfile->GetLinePeriod(), Key(c.group == FOUR_CHANNEL ? kAutoFourClkEnd : kAutoClkEnd));
+    // The last pass's period is the one the chip still reads with.
+    const StoreSetting& period = c.group == FOUR_CHANNEL ? kAutoFourClkEnd : kAutoClkEnd;
+    EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(period));
+    EXPECT_EQ(pSensorProfile->GetLinePeriod(), Key(period));
 
     const long p = pSensorProfile->GetPixelsPerLine();
     const long planes = c.group == ONE_CHANNEL ? 1 : 3;

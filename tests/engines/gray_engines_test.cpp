@@ -249,9 +249,10 @@ TEST_F(GrayEngineTest, LineGainExposesUpToTheLimitsThenSetsTheGain)
         if (c.cap) {
             EXPECT_EQ(c.cap, Key(kAutoClkEnd));
         }
+        // The stored timing is the one the chip measured the white with.
+        EXPECT_EQ(ChipWord(CHIP_LINE_PERIOD), Key(kAutoClkEnd));
+        EXPECT_EQ(ChipWord(CHIP_GREEN_OFF), Key(kAutoGrayGreenEnd));
         EXPECT_EQ(pSensorProfile->GetLinePeriod(), Key(kAutoClkEnd));
-        EXPECT_EQ(unsigned(Key(kAutoClkEnd)), GetImageWord(CHIP_LINE_PERIOD));
-        EXPECT_EQ(pSensorProfile->GetGrayEndG(), Key(kAutoGrayGreenEnd));
         EXPECT_EQ(Gain(), Key(kLineGainB));
         EXPECT_NEAR(224, WhiteMaximum(CHIP_MOTOR_OFF), c.tolerance);
     }
