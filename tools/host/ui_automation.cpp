@@ -20,7 +20,7 @@ std::string WindowText(HWND hwnd)
 
 }  // namespace
 
-CDialogScript::CDialogScript() : m_hHook(nullptr), m_nNextHandler(1), m_bEcho(false)
+CDialogScript::CDialogScript() : m_hHook(nullptr), m_nNextHandler(1), m_nMenusSeen(0), m_nMenuTimer(0), m_bEcho(false)
 {
     t_pScript = this;
     m_hHook = SetWindowsHookExA(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
@@ -28,6 +28,8 @@ CDialogScript::CDialogScript() : m_hHook(nullptr), m_nNextHandler(1), m_bEcho(fa
 
 CDialogScript::~CDialogScript()
 {
+    if (m_nMenuTimer)
+        KillTimer(nullptr, m_nMenuTimer);
     if (m_hHook)
         UnhookWindowsHookEx(m_hHook);
     if (t_pScript == this)
@@ -76,6 +78,39 @@ std::string CDialogScript::Describe() const
         out += d.caption + "\": \"" + d.text + "\"\n";
     }
     return out;
+}
+
+void CDialogScript::AnswerMenu(int position)
+{
+    m_MenuAnswers.push_back(position);
+    if (!m_nMenuTimer)
+        m_nMenuTimer = SetTimer(nullptr, 0, 20, MenuTick);
+}
+
+// Runs inside the menu's own tracking loop, which dispatches the thread's
+// timers: an open pop-up menu of this thread gets the keys of its answer.
+void CALLBACK CDialogScript::MenuTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    CDialogScript* self = t_pScript;
+    if (!self)
+        return;
+    HWND menu = nullptr;
+    while ((menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) != nullptr) {
+        if (IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == GetCurrentThreadId())
+            break;
+    }
+    if (!menu || self->m_MenuAnswers.empty())
+        return;
+    ++self->m_nMenusSeen;
+    const int position = self->m_MenuAnswers.front();
+    self->m_MenuAnswers.erase(self->m_MenuAnswers.begin());
+    for (int i = 0; i <= position; ++i)
+        PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    if (self->m_MenuAnswers.empty()) {
+        KillTimer(nullptr, self->m_nMenuTimer);
+        self->m_nMenuTimer = 0;
+    }
 }
 
 LRESULT CALLBACK CDialogScript::HookProc(int code, WPARAM wParam, LPARAM lParam)
@@ -138,4 +173,24 @@ void CDialogScript::Handle(HWND hwnd)
         printf("[message box] %s: %s\n", seen.caption.c_str(), seen.text.c_str());
     m_Seen.push_back(seen);
     PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED), 0);
+}
+
+void PostDrag(HWND hwnd, POINT from, POINT to, int steps)
+{
+    if (steps < 1)
+        steps = 1;
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x + (to.x - from.x) * i / steps;
+        const int y = from.y + (to.y - from.y) * i / steps;
+        PostMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+void PostClickAt(HWND hwnd, UINT downMessage, POINT at)
+{
+    const bool right = downMessage == WM_RBUTTONDOWN;
+    PostMessageA(hwnd, downMessage, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }

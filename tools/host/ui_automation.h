@@ -46,6 +46,12 @@ public:
     int UnexpectedCount() const;
     std::string Describe() const;
 
+    // The next pop-up menu the thread opens chooses its item at position
+    // (0 the first), as the keyboard would: one Down per item, then Enter.
+    // MenusSeen counts the menus answered.
+    void AnswerMenu(int position);
+    int MenusSeen() const { return m_nMenusSeen; }
+
     // Prints each box (caption and text) to stdout as it is answered.
     void SetEcho(bool echo) { m_bEcho = echo; }
 
@@ -57,6 +63,7 @@ private:
         int answer;
     };
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK MenuTick(HWND, UINT, UINT_PTR, DWORD);
     void Handle(HWND hwnd);
 
     HHOOK m_hHook;
@@ -69,5 +76,17 @@ private:
     std::vector<Handler> m_Handlers;
     int m_nNextHandler;
     std::vector<HWND> m_Handled;
+    std::vector<int> m_MenuAnswers;
+    int m_nMenusSeen;
+    UINT_PTR m_nMenuTimer;
     bool m_bEcho;
 };
+
+// A drag with the left button in hwnd's client area, from `from` to `to`
+// in `steps` moves, posted as the messages a user's hand makes (the button
+// down, moves with it held, the button up), for the window's loop or a
+// tracking loop of its own to take in order.
+void PostDrag(HWND hwnd, POINT from, POINT to, int steps = 4);
+// A click of a mouse button (WM_LBUTTONDOWN or WM_RBUTTONDOWN) at a client
+// point, down and up.
+void PostClickAt(HWND hwnd, UINT downMessage, POINT at);

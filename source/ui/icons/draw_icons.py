@@ -4,6 +4,8 @@
 
   scan_feed.ico          icon 168: a sheet-fed scanner taking in a sheet
   calibration_sheet.ico  icon 178: a sheet of paper with a curved arrow
+  zoom.cur               cursor 893: a magnifying glass with a plus, the
+                         preview's zoom tool (32 x 32, black and white)
 
 Run it to regenerate the committed files: draw_icons.py OUTPUT_DIR
 """
@@ -176,10 +178,61 @@ def write_icon(path, draw):
         f.write(out)
 
 
+def zoom_cursor():
+    """Rows top-down of None (transparent), 0 (black) or 1 (white)."""
+    size = 32
+    rows = [[None] * size for _ in range(size)]
+    cx, cy = 12.0, 12.0
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            if d <= 7.5:
+                rows[y][x] = 1
+            elif d <= 10.0:
+                rows[y][x] = 0
+    # The handle, down and to the right.
+    for y in range(size):
+        for x in range(size):
+            t = (x + y) / 2.0
+            if 18 <= t <= 29 and abs(x - y) <= 2.5:
+                rows[y][x] = 0
+    # The plus inside the lens.
+    for k in range(-4, 5):
+        for w in (-1, 0):
+            rows[int(cy) + w][int(cx) + k] = 0
+            rows[int(cy) + k][int(cx) + w] = 0
+    return rows
+
+
+def write_cursor(path, rows, hotspot):
+    size = len(rows)
+    stride = ((size + 31) // 32) * 4
+    xor = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):
+        x_bits = bytearray(stride)
+        a_bits = bytearray(stride)
+        for x, p in enumerate(row):
+            if p is None:
+                a_bits[x // 8] |= 0x80 >> (x % 8)
+            elif p:
+                x_bits[x // 8] |= 0x80 >> (x % 8)
+        xor += x_bits
+        mask += a_bits
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, 0, 0, 0, 0, 0)
+    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    data = header + palette + bytes(xor) + bytes(mask)
+    out = struct.pack("<HHH", 0, 2, 1)
+    out += struct.pack("<BBBBHHII", size, size, 2, 0, hotspot[0], hotspot[1], len(data), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(out + data)
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "."
     write_icon(f"{out_dir}/scan_feed.ico", scan_feed)
     write_icon(f"{out_dir}/calibration_sheet.ico", calibration_sheet)
+    write_cursor(f"{out_dir}/zoom.cur", zoom_cursor(), (12, 12))
 
 
 if __name__ == "__main__":
