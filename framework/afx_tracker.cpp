@@ -24,13 +24,15 @@ const HitEdges kEdges[] = {
 const LPCSTR kHitCursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW,
                               IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE, IDC_SIZEALL};
 
-void DrawTrackRect(HWND wnd, const CRect& rect)
+// Drawn twice in one place, the rectangle is gone again.
+void DrawTrackRect(HWND from, HWND on, const CRect& rect)
 {
     CRect r = rect;
     r.NormalizeRect();
-    HDC dc = ::GetDC(wnd);
+    ::MapWindowPoints(from, on, reinterpret_cast<LPPOINT>(&r), 2);
+    HDC dc = ::GetDC(on);
     ::DrawFocusRect(dc, &r);
-    ::ReleaseDC(wnd, dc);
+    ::ReleaseDC(on, dc);
 }
 
 }  // namespace
@@ -99,16 +101,13 @@ BOOL CRectTracker::Track(CWnd* wnd, CPoint point, BOOL allowInvert, CWnd* clipTo
     if (hit == hitNothing || !wnd || !wnd->m_hWnd)
         return FALSE;
     const HWND hWnd = wnd->m_hWnd;
-    CRect bounds;
-    if (clipTo) {
-        clipTo->GetClientRect(&bounds);
-        ::MapWindowPoints(clipTo->m_hWnd, hWnd, reinterpret_cast<LPPOINT>(&bounds), 2);
-    }
+    // The rectangle is drawn on the clip window, in its coordinates.
+    const HWND drawOn = clipTo && clipTo->m_hWnd ? clipTo->m_hWnd : hWnd;
     const CRect start = m_rect;
     CRect current = start;
     ::SetCapture(hWnd);
     ::UpdateWindow(hWnd);
-    DrawTrackRect(hWnd, current);
+    DrawTrackRect(hWnd, drawOn, current);
 
     BOOL accepted = FALSE;
     for (;;) {
@@ -124,29 +123,11 @@ BOOL CRectTracker::Track(CWnd* wnd, CPoint point, BOOL allowInvert, CWnd* clipTo
             POINT at = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
             if (msg.hwnd != hWnd)
                 ::MapWindowPoints(msg.hwnd, hWnd, &at, 1);
-            CRect next = Moved(start, hit, at.x - point.x, at.y - point.y);
-            if (clipTo) {
-                // A moved rectangle keeps its size; resized edges stop at the bounds.
-                if (hit == hitMiddle) {
-                    if (next.left < bounds.left)
-                        next.OffsetRect(bounds.left - next.left, 0);
-                    if (next.right > bounds.right)
-                        next.OffsetRect(bounds.right - next.right, 0);
-                    if (next.top < bounds.top)
-                        next.OffsetRect(0, bounds.top - next.top);
-                    if (next.bottom > bounds.bottom)
-                        next.OffsetRect(0, bounds.bottom - next.bottom);
-                } else {
-                    next.left = next.left < bounds.left ? bounds.left : next.left > bounds.right ? bounds.right : next.left;
-                    next.right = next.right < bounds.left ? bounds.left : next.right > bounds.right ? bounds.right : next.right;
-                    next.top = next.top < bounds.top ? bounds.top : next.top > bounds.bottom ? bounds.bottom : next.top;
-                    next.bottom = next.bottom < bounds.top ? bounds.top : next.bottom > bounds.bottom ? bounds.bottom : next.bottom;
-                }
-            }
+            const CRect next = Moved(start, hit, at.x - point.x, at.y - point.y);
             if (next != current) {
-                DrawTrackRect(hWnd, current);
+                DrawTrackRect(hWnd, drawOn, current);
                 current = next;
-                DrawTrackRect(hWnd, current);
+                DrawTrackRect(hWnd, drawOn, current);
             }
             if (msg.message == WM_LBUTTONUP) {
                 accepted = TRUE;
@@ -159,7 +140,7 @@ BOOL CRectTracker::Track(CWnd* wnd, CPoint point, BOOL allowInvert, CWnd* clipTo
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
-    DrawTrackRect(hWnd, current);
+    DrawTrackRect(hWnd, drawOn, current);
     if (::GetCapture() == hWnd)
         ::ReleaseCapture();
     if (!accepted)

@@ -44,7 +44,8 @@ public:
     // left button goes up (TRUE: m_rect takes the new rectangle) or the drag
     // is cancelled by Escape, the right button or a lost capture (FALSE:
     // m_rect unchanged). The capture is released on every way out. Without
-    // allowInvert the rectangle is normalised.
+    // allowInvert the rectangle is normalised. The moving outline is drawn
+    // on clipTo when given, else on wnd.
     BOOL Track(CWnd* wnd, CPoint point, BOOL allowInvert = FALSE, CWnd* clipTo = nullptr);
 
     CRect m_rect;

@@ -719,6 +719,9 @@ TEST_F(PreviewWndTest, TrackerMovesAndResizesTheFrame)
         {"move", {100, 100}, {140, 130}, 160, 180, 360, 380, 3, "Width:  2.0 in"},
         {"bottom right", {147, 147}, {197, 247}, 100, 100, 500, 400, 3, "Width:  3.0 in"},
         {"top left", {53, 53}, {13, 23}, 40, 20, 300, 300, 3, "Width:  2.8 in"},
+        {"top right", {147, 53}, {177, 33}, 60, 100, 300, 360, 3, "Width:  2.6 in"},
+        {"bottom left", {53, 147}, {33, 197}, 100, 60, 400, 300, 3, "Width:  2.4 in"},
+        {"top edge", {100, 53}, {130, 13}, 20, 100, 300, 300, 3, "Width:  2.0 in"},
         {"right edge", {147, 100}, {247, 130}, 100, 100, 300, 500, 3, "Width:  4.0 in"},
         {"bottom edge", {100, 147}, {130, 347}, 100, 100, 700, 300, 3, "Width:  2.0 in"},
         {"past the left edge", {53, 100}, {-100, 100}, 100, 0, 300, 300, 3, "Width:  3.0 in"},
@@ -742,6 +745,58 @@ TEST_F(PreviewWndTest, TrackerMovesAndResizesTheFrame)
         const int L = c.left / 2 + 1, T = c.top / 2 + 1;
         ExpectFrameDrawn(shot, L, T, c.right / 2 + 1, c.bottom / 2 + 1, ChartColor(2 * (L + 10), 2 * (T + 10)));
     }
+}
+
+// The pointer on the screen, once the display has taken the move: the
+// position reads back the same a few times in a row (a late event of the
+// display can still put an earlier one back for a moment).
+void MovePointer(int x, int y)
+{
+    SetCursorPos(x, y);
+    int same = 0;
+    for (int i = 0; i < 200 && same < 4; ++i) {
+        AfxPumpPendingMessages();
+        Sleep(5);
+        POINT at = {};
+        GetCursorPos(&at);
+        if (at.x == x && at.y == y) {
+            ++same;
+        } else {
+            same = 0;
+            SetCursorPos(x, y);
+        }
+    }
+}
+
+TEST_F(PreviewWndTest, CursorShowsWhatTheTrackerWouldDo)
+{
+    CPreviewProbe* preview = Open();
+    const struct {
+        POINT at;
+        LPCSTR cursor;  // null: the class cursor, not set here
+    } cases[] = {
+        {{52, 52}, IDC_SIZENWSE},   {{148, 148}, IDC_SIZENWSE}, {{148, 52}, IDC_SIZENESW}, {{52, 148}, IDC_SIZENESW},
+        {{100, 52}, IDC_SIZENS},    {{100, 148}, IDC_SIZENS},   {{148, 100}, IDC_SIZEWE},  {{52, 100}, IDC_SIZEWE},
+        {{100, 100}, IDC_SIZEALL},  {{120, 70}, IDC_SIZEALL},   {{200, 300}, nullptr},     {{40, 100}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+        MovePointer(kPreviewX + c.at.x, kPreviewY + c.at.y);
+        SetCursor(nullptr);
+        const LRESULT handled = SendMessageA(preview->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview->m_hWnd),
+                                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(c.cursor != nullptr, handled != 0);
+        if (c.cursor) {
+            EXPECT_EQ(LoadCursor(nullptr, c.cursor), GetCursor());
+        }
+    }
+    // The zoom tool has no tracker.
+    preview->SetToolMode(CPreviewWnd::toolZoom);
+    MovePointer(kPreviewX + 52, kPreviewY + 52);
+    SetCursor(nullptr);
+    SendMessageA(preview->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview->m_hWnd),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_NE(LoadCursor(nullptr, IDC_SIZENWSE), GetCursor());
 }
 
 TEST_F(PreviewWndTest, TrackingEndsWithTheFrameUnchangedOnEveryCancel)
