@@ -438,7 +438,14 @@ TEST_F(PreviewWndTest, ZoomSetsScrollRangesAndScrollingMovesTheOrigin)
         EXPECT_EQ(z.zoom, m_RulerH.Zoom());
         EXPECT_EQ(z.zoom, m_RulerV.Zoom());
     }
+    // A double click zooms as a click does.
     PostClickAt(hwnd, WM_RBUTTONDOWN, {100, 100});
+    PostMessageA(hwnd, WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(100, 100));
+    Pump();
+    ASSERT_EQ(2, preview->GetZoom());
+    PostMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(100, 100));
+    Pump();
+    EXPECT_EQ(3, preview->GetZoom());
     PostClickAt(hwnd, WM_RBUTTONDOWN, {100, 100});
     Pump();
     ASSERT_EQ(2, preview->GetZoom());
@@ -516,6 +523,11 @@ TEST_F(PreviewWndTest, WithoutALayableImageTheWholeGridShows)
              WriteImage(BmpMaker().Bits(24).Size(2, 2).Resolution(600 * 10000 / 254, 600 * 10000 / 254));
          }},
         {"no width", [] { WriteImage(BmpMaker().Bits(24).Size(0, 100).Resolution(k100Dpi, k100Dpi)); }},
+        // 60000 x 60000 pixels of colour: no bitmap or buffer can hold them.
+        {"too large to hold", [] {
+             WriteImage(BmpMaker().Bits(24).Size(60000, 60000).Resolution(k100Dpi, k100Dpi)
+                            .Pixels(std::vector<uint8_t>(64, 0)));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
