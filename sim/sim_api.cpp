@@ -283,10 +283,11 @@ HANDLE SimSeamCreateFile(const char* path, DWORD access, DWORD share, DWORD disp
     return Sim().CreateFile(path, access, share, disposition, flags);
 }
 
-BOOL SimSeamDeviceIoControl(HANDLE device, DWORD code, void*, DWORD, void* out, DWORD outSize, DWORD* returned)
+BOOL SimSeamDeviceIoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
+                            DWORD* returned)
 {
     CSeamTimer timer;
-    return Sim().DeviceIoControl(device, code, out, outSize, returned);
+    return Sim().DeviceIoControl(device, code, in, inSize, out, outSize, returned);
 }
 
 BOOL SimSeamReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read)

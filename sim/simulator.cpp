@@ -32,7 +32,7 @@ CSimulator& CSimulator::Instance()
     return simulator;
 }
 
-CSimulator::CSimulator() : m_Paper(m_Context), m_Chip(m_Context, m_Paper)
+CSimulator::CSimulator() : m_Paper(m_Context), m_Chip(m_Context, m_Paper), m_Cmd(m_Context, m_Paper)
 {
     SimModel model;
     SimDefaultModel(&model);
@@ -59,6 +59,7 @@ void CSimulator::Reset(const SimModel& model)
     m_Calls.clear();
     m_Paper.Reset();
     m_Chip.PowerOn();
+    m_Cmd.Reset();
     for (Device& device : m_Devices)
         device = Device{false, 0, 0};
     m_Devices[0] = Device{true, model.vendorId, model.productId};
@@ -89,6 +90,7 @@ void CSimulator::Unplug()
 {
     for (int i = 0; i < kDeviceCount; ++i)
         RemoveDevice(i);
+    m_Cmd.Unplug();
 }
 
 void CSimulator::InjectFault(int fault, int k)
@@ -159,6 +161,8 @@ int CSimulator::DeviceOf(HANDLE handle)
 
 HANDLE CSimulator::CreateFile(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
 {
+    if (m_Cmd.ClaimsPath(path))
+        return CmdOpen(path, access, share, disposition);
     Entry& entry = Record(SIM_CALL_OPEN, INVALID_HANDLE_VALUE, -1, 0);
     size_t length = path ? std::strlen(path) : 0;
     entry.data.assign(path, path + length);
@@ -191,10 +195,15 @@ HANDLE CSimulator::CreateFile(const char* path, DWORD access, DWORD share, DWORD
     return handle;
 }
 
-BOOL CSimulator::DeviceIoControl(HANDLE handle, DWORD code, void* out, DWORD outSize, DWORD* returned)
+BOOL CSimulator::DeviceIoControl(HANDLE handle, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                 DWORD* returned)
 {
+    if (m_Cmd.OwnsHandle(static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle))))
+        return CmdControl(handle, code, in, inSize, out, outSize, returned);
     int device = DeviceOf(handle);
     Entry& entry = Record(SIM_CALL_IOCTL, handle, device, code);
+    if (in && inSize)
+        entry.input.assign(static_cast<const unsigned char*>(in), static_cast<const unsigned char*>(in) + inSize);
     if (returned)
         *returned = 0;
     if (device < 0) {
@@ -337,6 +346,8 @@ DWORD CSimulator::Deliver(unsigned char* out, DWORD size)
 
 BOOL CSimulator::ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* read)
 {
+    if (m_Cmd.OwnsHandle(static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle))))
+        return CmdRead(handle, buffer, size, read);
     int device = DeviceOf(handle);
     Entry& entry = Record(SIM_CALL_READ, handle, device, size);
     if (read)
@@ -382,6 +393,8 @@ BOOL CSimulator::ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* read)
 BOOL CSimulator::CloseHandle(HANDLE handle)
 {
     unsigned value = static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle));
+    if (m_Cmd.OwnsHandle(value))
+        return CmdClose(handle);
     auto found = m_Handles.find(value);
     Entry& entry = Record(SIM_CALL_CLOSE, handle, found == m_Handles.end() ? -1 : found->second.device, 0);
     if (found == m_Handles.end()) {
@@ -424,6 +437,11 @@ const SimCall* CSimulator::Call(int index) const
 const std::vector<unsigned char>* CSimulator::CallData(int index) const
 {
     return index >= 0 && index < CallCount() ? &m_Calls[index].data : nullptr;
+}
+
+const std::vector<unsigned char>* CSimulator::CallInput(int index) const
+{
+    return index >= 0 && index < CallCount() ? &m_Calls[index].input : nullptr;
 }
 
 void CSimulator::ClearLogs()

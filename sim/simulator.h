@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim_chip.h"
+#include "sim_cmd_device.h"
 #include "sim_context.h"
 #include "sim_paper.h"
 
@@ -19,6 +20,7 @@ public:
     CSimContext& Context() { return m_Context; }
     CSimChip& Chip() { return m_Chip; }
     CSimPaperPath& Paper() { return m_Paper; }
+    CSimCmdDevice& Cmd() { return m_Cmd; }
 
     void SetDevice(int index, unsigned short vendorId, unsigned short productId);
     void RemoveDevice(int index);
@@ -30,7 +32,8 @@ public:
 
     // The seam.
     HANDLE CreateFile(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
-    BOOL DeviceIoControl(HANDLE device, DWORD code, void* out, DWORD outSize, DWORD* returned);
+    BOOL DeviceIoControl(HANDLE device, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                         DWORD* returned);
     BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read);
     BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* written);
     BOOL CloseHandle(HANDLE handle);
@@ -42,6 +45,7 @@ public:
     int CallCount() const { return static_cast<int>(m_Calls.size()); }
     const SimCall* Call(int index) const;
     const std::vector<unsigned char>* CallData(int index) const;
+    const std::vector<unsigned char>* CallInput(int index) const;
     void ClearLogs();
 
 private:
@@ -63,6 +67,7 @@ private:
     struct Entry {
         SimCall call;
         std::vector<unsigned char> data;
+        std::vector<unsigned char> input;  // an I/O control's input buffer
     };
     enum { kDeviceCount = 256, kFaultKinds = SIM_FAULT_UNPLUG_AFTER_READ + 1 };
 
@@ -76,9 +81,29 @@ private:
     void ParseWrite(const unsigned char* data, DWORD size);
     DWORD Deliver(unsigned char* out, DWORD size);
 
+    // The command-driven device's files and handles (simulator_cmd.cpp).
+    HANDLE CmdOpen(const char* path, DWORD access, DWORD share, DWORD disposition);
+    BOOL CmdControl(HANDLE handle, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                    DWORD* returned);
+    BOOL CmdRead(HANDLE handle, void* buffer, DWORD size, DWORD* read);
+    BOOL CmdClose(HANDLE handle);
+
+public:
+    // The device set calls, which only the command-driven device answers.
+    HDEVINFO SetupDiGetClassDevs(const GUID* classGuid, DWORD flags);
+    BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, const GUID* classGuid, DWORD member,
+                                     SP_DEVICE_INTERFACE_DATA* data);
+    BOOL SetupDiGetDeviceInterfaceDetail(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* data,
+                                         SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD size, DWORD* required);
+    BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
+    BOOL GetVersionEx(OSVERSIONINFOA* info);
+
+private:
+
     CSimContext m_Context;
     CSimPaperPath m_Paper;
     CSimChip m_Chip;
+    CSimCmdDevice m_Cmd;
     Device m_Devices[kDeviceCount];
     std::map<unsigned, Handle> m_Handles;
     unsigned m_NextHandle;

@@ -4,6 +4,7 @@
 
 #include "../../device/transport/device_seam.h"
 #include "../scansim.h"
+#include "../scansim_cmd.h"
 
 namespace {
 
@@ -30,6 +31,31 @@ public:
     DWORD GetLastError() override { return SimSeamGetLastError(); }
     void Sleep(DWORD ms) override { SimSeamSleep(ms); }
     DWORD GetTickCount() override { return SimSeamGetTickCount(); }
+
+    HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, DWORD flags) override
+    {
+        return SimSeamSetupDiGetClassDevs(classGuid, flags);
+    }
+    BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, const GUID* classGuid, DWORD member,
+                                     SP_DEVICE_INTERFACE_DATA* data) override
+    {
+        return SimSeamSetupDiEnumDeviceInterfaces(set, classGuid, member, data);
+    }
+    BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* data,
+                                          SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD size,
+                                          DWORD* required) override
+    {
+        return SimSeamSetupDiGetDeviceInterfaceDetail(set, data, detail, size, required);
+    }
+    BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) override { return SimSeamSetupDiDestroyDeviceInfoList(set); }
+    BOOL GetVersionExA(OSVERSIONINFOA* info) override { return SimSeamGetVersionEx(info); }
+    unsigned char PortInByte(unsigned short port) override
+    {
+        return static_cast<unsigned char>(SimSeamPortIn(port, 0));
+    }
+    void PortOutByte(unsigned short port, unsigned char value) override { SimSeamPortOut(port, value, 0); }
+    unsigned short PortInWord(unsigned short port) override { return SimSeamPortIn(port, 1); }
+    void PortOutWord(unsigned short port, unsigned short value) override { SimSeamPortOut(port, value, 1); }
 };
 
 }  // namespace
