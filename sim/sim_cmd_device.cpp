@@ -446,15 +446,19 @@ unsigned char CSimCmdDevice::Level(int element, double reflectance, bool lit) co
 }
 
 // Output line l is source line ceil(l x 600 / dpi) from the sheet's leading
-// edge, output pixel j the element ceil(j x 600 / dpi).
+// edge, output pixel j the element ceil(j x 600 / dpi); neither reaches past
+// the window's span, whose last line and pixel stand in for any beyond.
 void CSimCmdDevice::MakeLine(unsigned long line, unsigned char* out) const
 {
     const unsigned dpi = m_Window.resolution;
-    const unsigned long source = (line * 600 + dpi - 1) / dpi;
+    const unsigned long lastLine = m_Window.linesSpanned ? m_Window.linesSpanned - 1 : 0;
+    const unsigned long lastPixel = m_Window.pixelsSpanned ? m_Window.pixelsSpanned - 1 : 0;
+    const unsigned long source = std::min((line * 600 + dpi - 1) / dpi, lastLine);
     const double y = (source + 0.5) / kSourceDpi;
     const CSimSheet* sheet = m_Paper.Sheet();
     for (unsigned j = 0; j < m_Window.bytesPerLine; ++j) {
-        const int element = static_cast<int>((static_cast<unsigned long>(j) * 600 + dpi - 1) / dpi);
+        const int element =
+            static_cast<int>(std::min((static_cast<unsigned long>(j) * 600 + dpi - 1) / dpi, lastPixel));
         const double x = (SIM_CMD_ELEMENTS - 1 - element + 0.5) / kSourceDpi;
         float rgb[3] = {m_Paper.Backing()[0], m_Paper.Backing()[1], m_Paper.Backing()[2]};
         if (sheet && x >= 0 && x < sheet->Width() && y < sheet->Length())

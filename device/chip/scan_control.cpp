@@ -21,3 +21,4 @@ int CScanControl::StartScanPage(const ScanSettings*, int*, int*, long) { return 
 CScanControl::~CScanControl() {}
 void CScanControl::RestartChip() {}
 void CScanControl::ReleaseLineBuffer() {}
+int CScanControl::OwnCalibrationNeeded() { return -1; }

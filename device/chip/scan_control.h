@@ -39,6 +39,9 @@ public:
     virtual void RestartChip();
     // Releases the page's replication line buffer, when one is held.
     virtual void ReleaseLineBuffer();
+    // A scan control that calibrates into files of its own says here whether
+    // they are missing; -1 leaves it to the calibration store.
+    virtual int OwnCalibrationNeeded();
 };
 
 extern CScanControl* pScanControl;

@@ -114,6 +114,9 @@ int CScannerApi::IsCalibrationNeeded()
     if (!pScannerModel || !pSensorProfile)
         return 0;
     SelectSetForCalibrationTest(pSensorProfile, pScannerModel->GetResolutionMode());
+    const int own = pScanControl ? pScanControl->OwnCalibrationNeeded() : -1;
+    if (own >= 0)
+        return own;
     return CCalibrationStore().IsCalibrationNeeded();
 }
 
