@@ -5,8 +5,8 @@
 //
 // Its sensor has SIM_CMD_ELEMENTS elements at 600 dpi, each with its own
 // dark level and white span; element e reads the sheet SIM_CMD_ELEMENTS - 1
-// - e pixels from its left edge (the model is mirrored), and the sheet moves
-// one line per 600-dpi source line from its leading edge at every start.
+// - e pixels from its left edge (the model is mirrored). A start pulls the
+// sheet up to the line; it then moves one line per 600-dpi source line read.
 #pragma once
 
 #include <windows.h>
@@ -37,8 +37,8 @@ void SimCmdSetBusyPolls(int polls);
 void SimCmdSetFirmware(const unsigned char* image, int length);
 // A synthetic firmware image of the given length; returns the length written.
 int SimCmdDefaultFirmware(unsigned char* image, int length);
-// The Windows version the seam reports (6.2 at reset, as Wine's default
-// prefix shows a program without a compatibility manifest).
+// The Windows version the seam reports (6.1 at reset, what Wine reports in
+// the build's prefix).
 void SimCmdSetWindowsVersion(int major, int minor);
 
 enum SimCmdFault {

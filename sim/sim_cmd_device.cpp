@@ -86,7 +86,7 @@ void CSimCmdDevice::Reset()
     m_BusyLeft = 0;
     m_Firmware.assign(kDefaultFirmwareLength, 0);
     SimCmdDefaultFirmware(m_Firmware.data(), kDefaultFirmwareLength);
-    SetWindowsVersion(6, 2);
+    SetWindowsVersion(6, 1);
     std::fill(m_FaultAt, m_FaultAt + SIM_CMD_FAULT_KINDS, 0);
     std::fill(m_FaultSeen, m_FaultSeen + SIM_CMD_FAULT_KINDS, 0);
     std::memset(m_Reply, 0, sizeof m_Reply);
@@ -101,6 +101,8 @@ void CSimCmdDevice::Reset()
     m_LineNumber = -1;
     m_FixedStream.clear();
     m_bFixedStream = false;
+    m_StartLead = 0;
+    m_LinesMoved = 0;
 }
 
 void CSimCmdDevice::SetMembers(const int* kinds, int count)
@@ -416,6 +418,9 @@ void CSimCmdDevice::StartScan()
         ++m_RestartsUnread;
     ++m_Starts;
     m_Scanning = true;
+    m_Paper.SnapToLine();
+    m_StartLead = m_Paper.Sheet() ? m_Paper.Lead() : 0;
+    m_LinesMoved = 0;
     m_BusyLeft = m_BusyPolls;
     m_StreamPos = 0;
     m_LineNumber = -1;
@@ -448,20 +453,25 @@ unsigned char CSimCmdDevice::Level(int element, double reflectance, bool lit) co
 // Output line l is source line ceil(l x 600 / dpi) from the sheet's leading
 // edge, output pixel j the element ceil(j x 600 / dpi); neither reaches past
 // the window's span, whose last line and pixel stand in for any beyond.
-void CSimCmdDevice::MakeLine(unsigned long line, unsigned char* out) const
+// The sheet moves one line for every source line read.
+void CSimCmdDevice::MakeLine(unsigned long line, unsigned char* out)
 {
     const unsigned dpi = m_Window.resolution;
     const unsigned long lastLine = m_Window.linesSpanned ? m_Window.linesSpanned - 1 : 0;
     const unsigned long lastPixel = m_Window.pixelsSpanned ? m_Window.pixelsSpanned - 1 : 0;
     const unsigned long source = std::min((line * 600 + dpi - 1) / dpi, lastLine);
-    const double y = (source + 0.5) / kSourceDpi;
+    const double y = m_StartLead + (source + 0.5) / kSourceDpi;
     const CSimSheet* sheet = m_Paper.Sheet();
+    if (source + 1 > m_LinesMoved) {
+        m_Paper.Move((source + 1 - m_LinesMoved) / kSourceDpi);
+        m_LinesMoved = source + 1;
+    }
     for (unsigned j = 0; j < m_Window.bytesPerLine; ++j) {
         const int element =
             static_cast<int>(std::min((static_cast<unsigned long>(j) * 600 + dpi - 1) / dpi, lastPixel));
         const double x = (SIM_CMD_ELEMENTS - 1 - element + 0.5) / kSourceDpi;
         float rgb[3] = {m_Paper.Backing()[0], m_Paper.Backing()[1], m_Paper.Backing()[2]};
-        if (sheet && x >= 0 && x < sheet->Width() && y < sheet->Length())
+        if (sheet && x >= 0 && x < sheet->Width() && y >= 0 && y < sheet->Length())
             sheet->At(x, y, rgb);
         out[j] = Level(element, (rgb[0] + rgb[1] + rgb[2]) / 3.0, !m_Window.lampOff);
     }

@@ -67,7 +67,7 @@ private:
     void StartScan();
     void Firmware(Member& member, DWORD code, const unsigned char* data, DWORD size);
     unsigned char Level(int element, double reflectance, bool lit) const;
-    void MakeLine(unsigned long line, unsigned char* out) const;
+    void MakeLine(unsigned long line, unsigned char* out);
     DWORD Stream(unsigned char* out, DWORD size);
 
     CSimContext& m_Context;
@@ -104,4 +104,6 @@ private:
     std::vector<unsigned char> m_FixedStream;
     bool m_bFixedStream;
     std::vector<unsigned char> m_StreamBytes;
+    double m_StartLead;  // the sheet's lead at the start
+    unsigned long m_LinesMoved;
 };

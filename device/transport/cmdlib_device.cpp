@@ -163,9 +163,9 @@ int OpenDevicePath(const char* pipe, int member, int overlapped, int pathOnly)
 
 int OpenDataPipe(int member, int overlapped) { return OpenDevicePath(kDataPipe, member, overlapped, 0); }
 
-// Wine reports the Windows version its prefix is set to; a program without a
-// compatibility manifest sees 6.2 for the default Windows 10 prefix, so the
-// port access mode is 0 there and the parallel types reach no port.
+// Wine reports the Windows version its prefix is set to: 6.1 in the prefix
+// the build makes, so the port access mode is 0 there and the parallel
+// types reach no port (reads give 0, writes report 0).
 int OpenDevice(int type, int portBase, int member, int overlapped)
 {
     OSVERSIONINFOA version = {};

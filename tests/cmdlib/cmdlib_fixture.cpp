@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "device/transport/cmdlib_commands.h"
@@ -41,8 +42,10 @@ int CmdLibTest::OpenScanner()
     int handle = OpenDevice(CMDLIB_USB, 0x378, 0, 0);
     EXPECT_NE(handle, -1);
     Bytes image = FirmwareImage(5000);
-    Bytes source = {0, 0, static_cast<unsigned char>(image.size() & 0xFF), static_cast<unsigned char>(image.size() >> 8)};
-    source.insert(source.end(), image.begin(), image.end());
+    Bytes source(4 + image.size(), 0);
+    source[2] = static_cast<unsigned char>(image.size() & 0xFF);
+    source[3] = static_cast<unsigned char>(image.size() >> 8);
+    std::copy(image.begin(), image.end(), source.begin() + 4);
     EXPECT_EQ(ProcessDownloadFirmware(nullptr, 1, handle, CMDLIB_USB, source.data(), kFirmwareFromMemory), 1);
     EXPECT_EQ(State().firmwareLoaded[0], 1);
     SimClearLogs();

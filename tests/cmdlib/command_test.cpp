@@ -54,8 +54,9 @@ TEST_F(CmdLibTest, CommandSucceedsOnlyWithTransportAReplyAndStatusZero)
         bool success = executed && returned != 0 && reply[0] == 0;
         EXPECT_EQ(success ? 1 : 0, c.result);
         EXPECT_EQ(Ioctls(kIoctlRequest).size(), c.requests);
-        if (!executed)
+        if (!executed) {
             EXPECT_EQ(returned, 0);
+        }
         // The same rule through a command function, which shows its box in mode 1.
         SimClearLogs();
         if (c.length == 4) {

@@ -80,8 +80,9 @@ TEST_F(CmdLibTest, DataPipeOpensRetryEvery5MsUpTo200Times)
             pipeOpens += open == std::string(path) + "\\PIPE00";
         EXPECT_EQ(pipeOpens, c.attempts);
         EXPECT_EQ(Sleeps(), std::vector<unsigned>(c.attempts, 5u));
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(CloseDevice(handle, CMDLIB_USB), 1);
+        }
     }
 }
 
@@ -113,7 +114,7 @@ TEST_F(CmdLibTest, TheWindowsVersionChoosesThePortAccessMode)
     struct Case {
         int major, minor, mode;
     };
-    const Case cases[] = {{4, 10, 0x410}, {4, 0, 0}, {5, 0, 0x2000}, {5, 1, 0x2000}, {6, 2, 0}, {10, 0, 0}};
+    const Case cases[] = {{4, 10, 0x410}, {4, 0, 0}, {5, 0, 0x2000}, {5, 1, 0x2000}, {6, 1, 0}, {6, 2, 0}, {10, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.major * 100 + c.minor);
         SimCmdSetWindowsVersion(c.major, c.minor);
@@ -124,7 +125,7 @@ TEST_F(CmdLibTest, TheWindowsVersionChoosesThePortAccessMode)
 
 TEST_F(CmdLibTest, WithoutPortAccessParallelReadsGiveZeroAndWritesReportZero)
 {
-    SimCmdSetWindowsVersion(6, 2);
+    SimCmdSetWindowsVersion(6, 1);
     OpenDevice(CMDLIB_STANDARD, 0x378, 0, 0);
     EXPECT_EQ(PortReadByte(0x379), 0);
     EXPECT_EQ(PortWriteByte(0x378, 0x55), 0);

@@ -2,6 +2,8 @@
 // selector's I/O control, the start command after it, and the refusals.
 #include "cmdlib_fixture.h"
 
+#include <algorithm>
+
 #include "device/transport/cmdlib_commands.h"
 #include "device/transport/cmdlib_device.h"
 
@@ -13,9 +15,12 @@ const char kStartBox[] = "HBX.LIB: ProcessDownloadFirmware().ProcessCommandSendU
 
 Bytes MemoryImage(unsigned short selector, const Bytes& image, unsigned short length)
 {
-    Bytes source = {static_cast<unsigned char>(selector), static_cast<unsigned char>(selector >> 8),
-                    static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8)};
-    source.insert(source.end(), image.begin(), image.end());
+    Bytes source(4 + image.size());
+    source[0] = static_cast<unsigned char>(selector);
+    source[1] = static_cast<unsigned char>(selector >> 8);
+    source[2] = static_cast<unsigned char>(length);
+    source[3] = static_cast<unsigned char>(length >> 8);
+    std::copy(image.begin(), image.end(), source.begin() + 4);
     return source;
 }
 

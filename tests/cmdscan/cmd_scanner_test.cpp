@@ -302,3 +302,29 @@ TEST_F(CmdScannerTest, UnpluggedOrWithoutFirmwareNoPageStartsAndNoFileIsWritten)
         EXPECT_FALSE(Exists("C:\\RQ_Z9_Oft.txt"));
     }
 }
+
+TEST_F(CmdScannerTest, PageEndAndScanEnd)
+{
+    ASSERT_EQ(m_HasScanner(kModelId), 1);
+    ScanSettings settings = Settings(1, 300, 200, 100);
+    int width = 0, height = 0;
+    ASSERT_EQ(m_StartScan(), 1);
+    m_GetPageDimension(&settings, &width, &height);
+    ASSERT_EQ(m_StartScanPage(&settings, &width, &height), 1);
+    Bytes block(20 * width);
+    ASSERT_EQ(m_GetImageBlock(block.data(), 20, &settings, width, height), 20);
+    // A new page while this one is unread starts its data afresh.
+    ASSERT_EQ(m_StartScanPage(&settings, &width, &height), 1);
+    EXPECT_EQ(State().restartsUnread, 1);
+    EXPECT_EQ(State().bytesLeft, static_cast<long>(width) * height);
+    SimClearLogs();
+    const double before = SimGetTime();
+    // The sensor always reports paper: every round of the feed runs.
+    EXPECT_EQ(m_FeedPage(), 1);
+    EXPECT_GE(SimGetTime() - before, 30 * 1000 + 500);
+    EXPECT_EQ(m_EndScanPage(), 1);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(m_EndScan(), 1);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0][0], 0x42);
+}
