@@ -109,6 +109,24 @@ int SimEncodeDpcm(const unsigned char* samples, int pixels, int lines, int depth
 // stored samples (1 byte for 8 bits, 2 above).
 int SimEncodePacked(const unsigned short* samples, int pixels, int lines, int bits, unsigned char* out, int size);
 
+// The same scanner on a parallel port at 0x378, reached through the port
+// driver "\\.\GpdDec" (Windows 5) or port instructions (Windows 4.10).
+enum { SIM_PARALLEL_BASE = 0x378 };
+typedef struct SimParallelState {
+    int commandCount;  // commands whose handshake completed
+    unsigned char commands[32];
+    int windowLength;  // bytes received after the last window command
+    unsigned char window[19];
+    unsigned char address;  // the address register
+    int downloads;          // downloads closed by the exit sequence
+    int firmwareLoaded;     // the last one matched the expected image
+    int imageLength;
+} SimParallelState;
+void SimParallelGetState(SimParallelState* state);
+// A silent scanner never acknowledges a command.
+void SimParallelSetSilent(int silent);
+void SimParallelSetAddress(unsigned char address);
+
 // What the simulator's device seam forwards.
 HDEVINFO SimSeamSetupDiGetClassDevs(const GUID* classGuid, DWORD flags);
 BOOL SimSeamSetupDiEnumDeviceInterfaces(HDEVINFO set, const GUID* classGuid, DWORD member,

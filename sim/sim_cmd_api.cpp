@@ -91,8 +91,34 @@ BOOL SimSeamSetupDiDestroyDeviceInfoList(HDEVINFO set) { return Sim().SetupDiDes
 
 BOOL SimSeamGetVersionEx(OSVERSIONINFOA* info) { return Sim().GetVersionEx(info); }
 
-// No parallel port is simulated: reads float high, writes go nowhere.
-unsigned short SimSeamPortIn(unsigned short, int word) { return word ? 0xFFFF : 0xFF; }
-void SimSeamPortOut(unsigned short, unsigned short, int) {}
+// Port instructions reach the parallel scanner at its base; a word is two
+// reads of the register.
+unsigned short SimSeamPortIn(unsigned short port, int word)
+{
+    CSimParallelFake& parallel = Cmd().Parallel();
+    const unsigned offset = static_cast<unsigned>(port - SIM_PARALLEL_BASE);
+    unsigned short value = parallel.Read(offset);
+    if (word)
+        value = static_cast<unsigned short>(value | parallel.Read(offset) << 8);
+    return value;
+}
+
+void SimSeamPortOut(unsigned short port, unsigned short value, int word)
+{
+    CSimParallelFake& parallel = Cmd().Parallel();
+    const unsigned offset = static_cast<unsigned>(port - SIM_PARALLEL_BASE);
+    parallel.Write(offset, static_cast<unsigned char>(value));
+    if (word)
+        parallel.Write(offset, static_cast<unsigned char>(value >> 8));
+}
+
+void SimParallelGetState(SimParallelState* state)
+{
+    if (state)
+        Cmd().Parallel().GetState(state);
+}
+
+void SimParallelSetSilent(int silent) { Cmd().Parallel().SetSilent(silent != 0); }
+void SimParallelSetAddress(unsigned char address) { Cmd().Parallel().SetAddress(address); }
 
 }  // extern "C"

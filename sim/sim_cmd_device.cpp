@@ -10,6 +10,10 @@ namespace {
 const char kPathPrefix[] = "\\\\?\\usb#vid_1d5c&pid_0922#cmd";
 const char kPathSuffix[] = "#{a7e7beb7-8099-11d2-bebb-0080c8938c65}";
 const char kPipeSuffix[] = "\\PIPE00";
+const char kPortDriver[] = "\\\\.\\GpdDec";
+const DWORD kIoctlPortReadByte = 0x9C406400;
+const DWORD kIoctlPortWriteByte = 0x9C40A440;
+const DWORD kIoctlPortReadBuffer = 0x9C406484;
 const GUID kInterfaceClass = {0xA7E7BEB7, 0x8099, 0x11D2, {0xBE, 0xBB, 0x00, 0x80, 0xC8, 0x93, 0x8C, 0x65}};
 const size_t kLongPathPadding = 300;
 
@@ -69,7 +73,8 @@ int WireBits(int depth, int wide)
 
 }  // namespace
 
-CSimCmdDevice::CSimCmdDevice(CSimContext& context, CSimPaperPath& paper) : m_Context(context), m_Paper(paper)
+CSimCmdDevice::CSimCmdDevice(CSimContext& context, CSimPaperPath& paper)
+    : m_Context(context), m_Paper(paper), m_Parallel(m_Firmware)
 {
     Reset();
 }
@@ -103,6 +108,7 @@ void CSimCmdDevice::Reset()
     m_bFixedStream = false;
     m_StartLead = 0;
     m_LinesMoved = 0;
+    m_Parallel.Reset();
 }
 
 void CSimCmdDevice::SetMembers(const int* kinds, int count)
@@ -187,7 +193,7 @@ void CSimCmdDevice::GetState(SimCmdState* state) const
 
 bool CSimCmdDevice::ClaimsPath(const char* path) const
 {
-    return path && std::strncmp(path, kPathPrefix, sizeof kPathPrefix - 1) == 0;
+    return path && (std::strncmp(path, kPathPrefix, sizeof kPathPrefix - 1) == 0 || std::strcmp(path, kPortDriver) == 0);
 }
 
 HANDLE CSimCmdDevice::Open(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD& error)
@@ -197,6 +203,12 @@ HANDLE CSimCmdDevice::Open(const char* path, DWORD access, DWORD share, DWORD di
         m_Context.ProtocolError("open of %s with access 0x%lX, share %lu, disposition %lu", path, access, share,
                                 disposition);
     const std::string name(path);
+    if (name == kPortDriver) {
+        unsigned value = m_NextHandle;
+        m_NextHandle += 4;
+        m_Handles[value] = Handle{-1, false, false};
+        return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+    }
     for (size_t m = 0; m < m_Members.size(); ++m) {
         const int kind = m_Members[m].kind;
         if (kind == SIM_CMD_MEMBER_NONE)
@@ -235,6 +247,8 @@ BOOL CSimCmdDevice::Control(unsigned value, DWORD code, const void* in, DWORD in
     if (returned)
         *returned = 0;
     Handle& handle = m_Handles[value];
+    if (handle.member < 0)
+        return PortDriverControl(code, in, inSize, out, outSize, returned, error);
     if (handle.unplugged || handle.member >= static_cast<int>(m_Members.size())) {
         error = ERROR_DEVICE_NOT_CONNECTED;
         return FALSE;
@@ -285,6 +299,38 @@ BOOL CSimCmdDevice::Control(unsigned value, DWORD code, const void* in, DWORD in
     m_Context.Warning("I/O control 0x%08lX is not answered by the command device", code);
     error = ERROR_INVALID_FUNCTION;
     return FALSE;
+}
+
+// The driver sees a port number within the port's first eight registers.
+BOOL CSimCmdDevice::PortDriverControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                      DWORD* returned, DWORD& error)
+{
+    if (!in || inSize != sizeof(DWORD) || !out || outSize == 0) {
+        m_Context.ProtocolError("port driver call 0x%08lX with %lu bytes in, %lu out", code, inSize, outSize);
+        error = ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    DWORD port;
+    std::memcpy(&port, in, sizeof port);
+    unsigned char* bytes = static_cast<unsigned char*>(out);
+    if (port > 7)
+        m_Context.ProtocolError("port driver asked for port %lu", port);
+    if (code == kIoctlPortReadByte) {
+        bytes[0] = m_Parallel.Read(port & 7);
+    } else if (code == kIoctlPortWriteByte) {
+        m_Parallel.Write(port & 7, bytes[0]);
+    } else if (code == kIoctlPortReadBuffer) {
+        for (DWORD i = 0; i + 1 < outSize; i += 2) {
+            bytes[i] = m_Parallel.Read(port & 7);
+            bytes[i + 1] = 0;
+        }
+    } else {
+        error = ERROR_INVALID_FUNCTION;
+        return FALSE;
+    }
+    if (returned)
+        *returned = code == kIoctlPortReadBuffer ? outSize : 1;
+    return TRUE;
 }
 
 void CSimCmdDevice::Firmware(Member& member, DWORD code, const unsigned char* data, DWORD size)

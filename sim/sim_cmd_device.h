@@ -10,6 +10,7 @@
 #include "scansim_cmd.h"
 #include "sim_context.h"
 #include "sim_paper.h"
+#include "sim_parallel_fake.h"
 
 class CSimCmdDevice {
 public:
@@ -26,6 +27,7 @@ public:
     void SetStream(const unsigned char* bytes, int length);
     void Unplug();
     void GetState(SimCmdState* state) const;
+    CSimParallelFake& Parallel() { return m_Parallel; }
     int ElementLevel(int element, double reflectance) const
     {
         return reflectance < 0 ? Level(element, 0, false) : Level(element, reflectance, true);
@@ -57,11 +59,13 @@ private:
         int downloads;
     };
     struct Handle {
-        int member;
+        int member;  // -1: the port driver
         bool pipe;
         bool unplugged;
     };
     bool FaultFires(int fault);
+    BOOL PortDriverControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
+                           DWORD& error);
     void Request(Member& member, const unsigned char* request);
     void DecodeWindow(const unsigned char* request);
     void StartScan();
@@ -106,4 +110,5 @@ private:
     std::vector<unsigned char> m_StreamBytes;
     double m_StartLead;  // the sheet's lead at the start
     unsigned long m_LinesMoved;
+    CSimParallelFake m_Parallel;
 };

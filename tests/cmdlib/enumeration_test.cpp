@@ -138,8 +138,28 @@ TEST_F(CmdLibTest, ThePortDriverIsOpenedAroundEveryAccess)
     SimCmdSetWindowsVersion(5, 1);
     OpenDevice(CMDLIB_STANDARD, 0x378, 0, 0);
     SimClearLogs();
-    PortWriteByte(0x37A, 0x24);
-    // The simulator has no port driver: the open fails and nothing follows.
-    EXPECT_EQ(Opens(), std::vector<std::string>{"\\\\.\\GpdDec"});
-    EXPECT_TRUE(Ioctls().empty());
+    EXPECT_EQ(PortWriteByte(0x37A, 0x24), 1);
+    EXPECT_EQ(PortReadByte(0x37A), 0x24);
+    unsigned char bytes[3] = {9, 9, 9};
+    EXPECT_EQ(PortReadBytes(0x379, bytes, 3), 1);
+    EXPECT_EQ(Opens(), std::vector<std::string>(3, "\\\\.\\GpdDec"));
+    std::vector<IoctlCall> calls = Ioctls();
+    ASSERT_EQ(calls.size(), 3u);
+    // The driver sees the port number AND 7, AND 6 for a buffer, as 32 bits;
+    // a write carries its byte in the output buffer.
+    EXPECT_EQ(calls[0].code, 0x9C40A440u);
+    EXPECT_EQ(calls[0].input, (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(calls[1].code, 0x9C406400u);
+    EXPECT_EQ(calls[1].input, (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(calls[2].code, 0x9C406484u);
+    EXPECT_EQ(calls[2].input, (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(calls[2].output.size(), 6u);
+    int closes = 0;
+    for (int i = 0; i < SimGetCallCount(); ++i) {
+        SimCall call;
+        SimGetCall(i, &call);
+        closes += call.kind == SIM_CALL_CLOSE;
+    }
+    EXPECT_EQ(closes, 3);
+    EXPECT_EQ(ProtocolErrors(), std::vector<std::string>());
 }
