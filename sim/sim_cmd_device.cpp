@@ -527,7 +527,7 @@ DWORD CSimCmdDevice::Stream(unsigned char* out, DWORD size)
 {
     DWORD given = 0;
     while (given < size && m_StreamPos < m_StreamTotal) {
-        if (!m_StreamBytes.empty() || m_bFixedStream) {
+        if (!m_StreamBytes.empty()) {
             out[given++] = m_StreamBytes[m_StreamPos++];
             continue;
         }

@@ -73,8 +73,6 @@ int StartWindow(unsigned short dpi, unsigned short width, unsigned short height,
     unsigned short* table = new (std::nothrow) unsigned short[kLineTableEntries];
     if (!table)
         return 0;
-    g_CmdLibScan.requestedWidth = width;
-    g_CmdLibScan.requestedHeight = height;
     int ok = BuildResampleTables(kOrderCode, kLineDelay, kColourMode, kSourceDpi, kSourceDpi, dpi, dpi, width, height,
                                  &g_CmdLibScan.geometry, table);
     delete[] table;
@@ -216,7 +214,6 @@ short CCmdLibScanControl::GetImageBlock(unsigned char* buffer, short rows, const
     unsigned long read = 0;
     const int ok = ReadScanData(g_hDevice, CMDLIB_USB, static_cast<int>(p), static_cast<unsigned short>(p), work, n,
                                 &read);
-    g_CmdLibScan.lastRead = read;
     if (!ok) {
         std::memset(work, 0, area);
         delete[] work;
@@ -266,7 +263,6 @@ int CCmdLibScanControl::ReadCalibrationStrip(unsigned char* buffer, int lampOn, 
     unsigned long read = 0;
     int ok = ReadScanData(g_hDevice, CMDLIB_USB, static_cast<int>(p), static_cast<unsigned short>(p), work, size,
                           &read);
-    g_CmdLibScan.lastRead = read;
     ProcessCommandSetEndScan(nullptr, 0, g_hDevice, CMDLIB_USB);
     // The read asks for ten lines more than the window holds.
     if (ok && read >= static_cast<unsigned long>(lines) * p) {

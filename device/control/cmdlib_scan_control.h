@@ -20,11 +20,8 @@ const unsigned kShadingEntries = 1500;
 // The process-wide state of a command-driven scan.
 struct CmdLibScanState {
     ResampleGeometry geometry;
-    unsigned short requestedWidth;
-    unsigned short requestedHeight;
     unsigned char dark[kShadingEntries];
     unsigned char gain[kShadingEntries];  // the white level read on the white strip
-    unsigned long lastRead;
     // The sensor pixel each output pixel of the page was taken from.
     unsigned short source[kResampleLimit];
 };
