@@ -259,17 +259,33 @@ TEST_F(CmdScannerTest, PageStartFailures)
 
 TEST_F(CmdScannerTest, AFailedReadIsADeviceErrorOfTheBlock)
 {
-    ASSERT_EQ(m_HasScanner(kModelId), 1);
-    ScanSettings settings = Settings(1, 300, 200, 100);
-    int width = 0, height = 0;
-    m_StartScan();
-    m_GetPageDimension(&settings, &width, &height);
-    ASSERT_EQ(m_StartScanPage(&settings, &width, &height), 1);
-    SimCmdInjectFault(SIM_CMD_FAULT_READ_FAILS, 1);
-    Bytes block(10 * width, 0xCD);
-    EXPECT_EQ(m_GetImageBlock(block.data(), 10, &settings, width, height), 0);
-    // The next block reads on.
-    EXPECT_EQ(m_GetImageBlock(block.data(), 10, &settings, width, height), 10);
+    struct Case {
+        const char* name;
+        int fault;
+        short first, second;  // rows of the two blocks after the fault is armed
+    };
+    const Case cases[] = {
+        {"a failed read; the next block reads on", SIM_CMD_FAULT_READ_FAILS, 0, 10},
+        {"unplugged after the first block", SIM_CMD_FAULT_UNPLUG_AFTER_READ, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeLibrary(m_Library);
+        SimReset(nullptr);
+        Load();
+        const int members[] = {SIM_CMD_MEMBER_DEVICE};
+        SimCmdSetMembers(members, 1);
+        ASSERT_EQ(m_HasScanner(kModelId), 1);
+        ScanSettings settings = Settings(1, 300, 200, 100);
+        int width = 0, height = 0;
+        m_StartScan();
+        m_GetPageDimension(&settings, &width, &height);
+        ASSERT_EQ(m_StartScanPage(&settings, &width, &height), 1);
+        SimCmdInjectFault(c.fault, 1);
+        Bytes block(10 * width, 0xCD);
+        EXPECT_EQ(m_GetImageBlock(block.data(), 10, &settings, width, height), c.first);
+        EXPECT_EQ(m_GetImageBlock(block.data(), 10, &settings, width, height), c.second);
+    }
 }
 
 TEST_F(CmdScannerTest, UnpluggedOrWithoutFirmwareNoPageStartsAndNoFileIsWritten)
