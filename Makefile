@@ -18,9 +18,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Under parallel load Wine itself now and then dies at a test program's exit,
-# after every test of it has passed; wine-run runs such a program once more,
-# and the run ends with the list of those reruns.
+# Under parallel load Wine itself now and then fails to end a test program
+# after every test of it has passed (a crash or a hang in its exit); wine-run
+# runs such a program once more, and the run ends with the list of those
+# reruns.
 test: build
 	@rm -f $(BUILD)/reruns.log
 	@rc=0; WINE_RUN_RERUN_LOG=$(abspath $(BUILD))/reruns.log \

@@ -21,6 +21,8 @@ namespace {
 // while no calibration runs.
 bool g_bCalibrating = false;
 unsigned long g_FailedWritesAtStart = 0;
+// The store's changes when it began.
+unsigned long g_StoreChangesAtStart = 0;
 
 void EndWriteCheck() { g_bCalibrating = false; }
 
@@ -71,6 +73,7 @@ int CCalibrator::BeginCalibration(short scanMode)
         return 0;
     g_bCalibrating = true;
     g_FailedWritesAtStart = pScannerPort->GetFailedWrites();
+    g_StoreChangesAtStart = CCalibrationStore::Changes();
     pScanUI->pS->scanMode = scanMode;
     SelectSetForCalibration(pSensorProfile, pScannerModel->GetResolutionMode());
     // A folder that cannot be made shows up as the first step's "File Error".
@@ -83,9 +86,11 @@ int CCalibrator::FailCalibration()
     EndWriteCheck();
     if (pScannerPort)
         pScannerPort->WriteRegister(CHIP_LIGHT, CHIP_LIGHT_OFF);
-    // Rows of a calibration that went wrong must not pass for one: the set
-    // is left asking for calibration, and no page loads them.
-    if (pSensorProfile)
+    // Rows of a calibration that went wrong must not pass for one: once it
+    // stored anything, the set is left asking for calibration and no page
+    // loads them. One that failed before it stored a thing leaves the
+    // earlier calibration as it was.
+    if (pSensorProfile && CCalibrationStore::Changes() != g_StoreChangesAtStart)
         CCalibrationStore().RemoveShadingFiles();
     return 0;
 }

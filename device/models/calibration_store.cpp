@@ -106,11 +106,14 @@ int CCalibrationStore::GetIntInRange(const StoreSetting& setting, int low, int h
     return value < low ? low : value > high ? high : value;
 }
 
+unsigned long CCalibrationStore::s_nChanges = 0;
+
 int CCalibrationStore::WriteInt(const StoreSetting& setting, int value) const
 {
     const char* section = SectionOf(setting);
     if (!IsUsable() || section[0] == '\0')
         return 0;
+    ++s_nChanges;
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return WritePrivateProfileStringA(section, setting.key, text, m_szIniPath) ? 1 : 0;
@@ -178,6 +181,7 @@ int CCalibrationStore::WriteShadingRows(ShadingFile file, const unsigned char* r
     HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
+    ++s_nChanges;
     const DWORD wanted = entries * kShadingEntryBytes;
     DWORD written = 0;
     BOOL ok = WriteFile(handle, rows, wanted, &written, nullptr);
@@ -208,6 +212,7 @@ int CCalibrationStore::CopyShadingFile(ShadingFile from, ShadingFile to) const
     char target[MAX_PATH];
     if (!GetShadingPath(from, source, sizeof source) || !GetShadingPath(to, target, sizeof target))
         return 0;
+    ++s_nChanges;
     return CopyFileA(source, target, FALSE) ? 1 : 0;
 }
 

@@ -76,7 +76,13 @@ public:
     // the folder exists afterwards.
     int CreateFolder() const;
 
+    // How many times any store of the process changed a key or a shading
+    // file: a calibration that fails tells by it whether it stored anything.
+    static unsigned long Changes() { return s_nChanges; }
+
 private:
+    static unsigned long s_nChanges;
+
     void Assign(const char* dataFolder, const char* sectionName, int fileDigit);
     const char* SectionOf(const StoreSetting& setting) const;
 

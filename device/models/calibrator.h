@@ -44,7 +44,8 @@ protected:
     // device or a collaborator; else the settings copy's scan mode, the
     // sensor set of the model's mode, and 1.
     int BeginCalibration(short scanMode);
-    // Lights off, the selected set's shading files removed; 0.
+    // Lights off; the selected set's shading files removed when this
+    // calibration stored anything; 0.
     int FailCalibration();
     // Lights off, the calibration data to be loaded again at the next page; 1.
     int SucceedCalibration();

@@ -140,15 +140,20 @@ TEST_F(HardwareCheckTest, TheTestModeEndsWhenTheDeviceStopsAnswering)
     SimInjectFault(SIM_FAULT_UNPLUG_AFTER_READ, 3);
     Identity id;
     EXPECT_EQ(1, id.Check());
-    // The status read and two lines' reads reach the device; the first read
-    // after it is gone fails and is the last.
+    // The status read and two lines' reads reach the device; the next
+    // line's read header finds it gone, so that read is never made and the
+    // test mode ends.
     const std::vector<SimCall> reads = Calls(SIM_CALL_READ);
-    ASSERT_EQ(4u, reads.size());
+    ASSERT_EQ(3u, reads.size());
     EXPECT_EQ(1u, reads[0].size);
     for (size_t i = 1; i < reads.size(); ++i) {
         EXPECT_EQ(60000u, reads[i].size) << "read " << i;
-        EXPECT_EQ(i < 3 ? 1 : 0, reads[i].result) << "read " << i;
+        EXPECT_EQ(1, reads[i].result) << "read " << i;
     }
+    const std::vector<SimCall> writes = Calls(SIM_CALL_WRITE);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_GT(writes.back().time, reads.back().time);
+    EXPECT_EQ(0, writes.back().result) << "the last write is the read header the unplugged device missed";
 }
 
 }  // namespace
