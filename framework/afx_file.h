@@ -5,12 +5,25 @@
 
 #include <windows.h>
 
+#include "afx_time.h"
+
 class CFileException {
 public:
     enum { none = 0, generic, fileNotFound, badPath, accessDenied, sharingViolation, diskFull };
     CFileException() : m_cause(none), m_lOsError(0) {}
     int m_cause;
     LONG m_lOsError;
+};
+
+// What GetStatus tells of a file: its times, size (-1 past 2 GiB) and
+// attributes.
+struct CFileStatus {
+    CTime m_ctime;
+    CTime m_mtime;
+    CTime m_atime;
+    LONG m_size = 0;
+    BYTE m_attribute = 0;
+    char m_szFullName[MAX_PATH] = "";
 };
 
 class CFile {
@@ -48,4 +61,7 @@ public:
     LONG GetLength() const;
     BOOL SetLength(LONG length);
     void Close();
+
+    // FALSE when the file cannot be found or read.
+    static BOOL GetStatus(LPCSTR path, CFileStatus& status);
 };

@@ -36,6 +36,10 @@ public:
     // Shows a topic of the application's help file.
     void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
 
+    // Cursors: one of the module's resources, or one of the system's (IDC_).
+    HCURSOR LoadCursor(UINT id) const;
+    HCURSOR LoadStandardCursor(LPCSTR name) const;
+
     // Called by the library entry glue.
     void SetInstanceHandle(HINSTANCE instance);
     HINSTANCE m_hInstance;
@@ -49,6 +53,12 @@ private:
 // The one application object of this module.
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
+
+// Help requests go to the help viewer unless a handler is installed (a test
+// records them instead). Returns the handler it replaces; null restores the
+// viewer.
+typedef BOOL (*AFX_HELP_HANDLER)(HWND owner, const char* helpFile, UINT command, DWORD_PTR data);
+AFX_HELP_HANDLER AfxSetHelpHandler(AFX_HELP_HANDLER handler);
 
 // The application's own message box: owned by the active window, captioned
 // with the application's name.

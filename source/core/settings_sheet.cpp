@@ -1,13 +1,10 @@
 #include "settings_sheet.h"
 
+#include "../ui/lumo_pro.h"
+
 namespace {
 
-int CancelledSheet(HWND, const char*, int)
-{
-    return -1;
-}
-
-SettingsSheetRunner g_pfnSheet = CancelledSheet;
+SettingsSheetRunner g_pfnSheet = RunLumoPro;
 
 }  // namespace
 
@@ -19,6 +16,6 @@ int RunSettingsSheet(HWND parent, const char* caption, int startPage)
 SettingsSheetRunner SetSettingsSheetRunner(SettingsSheetRunner runner)
 {
     SettingsSheetRunner previous = g_pfnSheet;
-    g_pfnSheet = runner ? runner : CancelledSheet;
+    g_pfnSheet = runner ? runner : RunLumoPro;
     return previous;
 }

@@ -11,10 +11,9 @@ const int kSheetLanguagePage = 3;
 
 typedef int (*SettingsSheetRunner)(HWND parent, const char* caption, int startPage);
 
-// Runs the installed sheet. Until the property sheet installs itself, a
-// shown user interface is a cancelled sheet: the host gets a close request.
+// Runs the installed sheet: the property sheet, unless a test replaced it.
 int RunSettingsSheet(HWND parent, const char* caption, int startPage);
 
-// Installs the sheet (null: the cancelled sheet again); returns the one it
+// Installs a sheet (null: the property sheet again); returns the one it
 // replaces.
 SettingsSheetRunner SetSettingsSheetRunner(SettingsSheetRunner runner);

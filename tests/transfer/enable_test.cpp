@@ -191,14 +191,6 @@ TEST_F(EnableTest, SheetResultsAndTheLanguagePage)
     EXPECT_TRUE(m_Boxes.Seen().empty()) << m_Boxes.Describe();
 }
 
-TEST_F(EnableTest, UntilThePropertySheetExistsAShownUiIsCancelled)
-{
-    ASSERT_EQ(TWRC_SUCCESS, Enable(TRUE));
-    EXPECT_EQ(5, theApp.m_TwainState);
-    EXPECT_EQ(std::vector<std::string>{"CHAR"}, Notices());
-    EXPECT_EQ(1, Calls("IO_StartScan("));
-}
-
 TEST_F(EnableTest, HostWindowClassesThatWantBlackAndWhite)
 {
     const std::pair<const char*, int16_t> cases[] = {
