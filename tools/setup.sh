@@ -7,7 +7,7 @@ SUDO=""
 [ "$(id -u)" = 0 ] || SUDO="sudo"
 
 need=""
-for p in wine wine32:i386 g++-mingw-w64-i686 xvfb xauth cmake python3 locales fonts-wqy-zenhei fonts-ipafont-gothic googletest make bc; do
+for p in wine wine32:i386 g++-mingw-w64-i686 xvfb xauth cmake python3 locales fonts-wine fonts-wqy-zenhei fonts-ipafont-gothic googletest make bc; do
     case "$p" in
         *:*) q="$p" ;;
         *) q="$p" ;;

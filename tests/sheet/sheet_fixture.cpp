@@ -48,7 +48,7 @@ void SheetFixture::SetUp()
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "SheetTestHost";
     RegisterClassA(&wc);
-    m_hHost = CreateWindowA("SheetTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+    m_hHost = CreateWindowA("SheetTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 250, 400, 300, nullptr,
                             nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
