@@ -28,12 +28,17 @@ std::vector<std::pair<int, std::string>> SystemLanguages()
     }
 }
 
-std::string ArtifactPath(int page, const std::string& suffix)
+std::string ArtifactPath(const std::string& name, const std::string& suffix)
 {
     CreateDirectoryA("..\\artifacts", nullptr);
     CreateDirectoryA("..\\artifacts\\ui", nullptr);
+    return "..\\artifacts\\ui\\" + name + "_" + suffix + ".png";
+}
+
+std::string PageName(int page)
+{
     static const char* const names[] = {"preset", "custom", "info", "language"};
-    return std::string("..\\artifacts\\ui\\sheet_") + names[page] + "_" + suffix + ".png";
+    return std::string("sheet_") + names[page];
 }
 
 struct Picture {
@@ -71,7 +76,7 @@ TEST_F(SHEET_LOOK_SUITE, EveryPageInTheSystemsLanguages)
                 HWND sheet = FindPropertySheet();
                 HWND shown = CurrentPage(sheet);
                 UpdateWindow(sheet);
-                captured &= CaptureWindowPng(sheet, ArtifactPath(page, language.second));
+                captured &= CaptureWindowPng(sheet, ArtifactPath(PageName(page), language.second));
                 for (const Picture& p : kPictures) {
                     if (p.page != page)
                         continue;
@@ -101,7 +106,34 @@ TEST_F(SHEET_LOOK_SUITE, EveryPageInTheSystemsLanguages)
         steps.Do([&] {
             for (int i = 0; i < 4; ++i)
                 titles.push_back(TabTitle(FindPropertySheet(), i));
+            PostMessageA(FindPropertySheet(), PSM_SETCURSEL, 0, 0);
         });
+        // The preset page under the cursor, and the preset editor.
+        WaitForSheet(steps, 0);
+        steps.Do([] { PostMouseAtControl(CurrentPage(FindPropertySheet()), IDC_PRESET_MAGAZINE, WM_MOUSEMOVE); });
+        steps.Wait(100);
+        steps.Do([&] {
+            captured &= CaptureWindowPng(FindPropertySheet(), ArtifactPath("sheet_preset_hover", language.second));
+        });
+        std::vector<std::string> editorTexts;
+        HWND editor = nullptr;
+        m_Driver.OnDialogWith(IDC_EDITOR_RESOLUTION, [&](HWND shown) {
+            editor = shown;
+            SetWindowPos(shown, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        });
+        steps.Do([] { PostMouseAtControl(CurrentPage(FindPropertySheet()), IDC_PRESET_MAGAZINE, WM_RBUTTONDOWN); });
+        steps.Add([&] { return editor != nullptr; });
+        steps.Wait(200);
+        steps.Do([&] {
+            UpdateWindow(editor);
+            captured &= CaptureWindowPng(editor, ArtifactPath("preset_editor", language.second));
+            char caption[128] = "";
+            GetWindowTextA(editor, caption, sizeof(caption));
+            editorTexts = {caption, ItemText(editor, IDOK), ItemText(editor, IDCANCEL),
+                           ItemText(editor, IDC_EDITOR_DEFAULT), ItemText(editor, IDC_EDITOR_COLOR)};
+            PostClick(editor, IDCANCEL);
+        });
+        steps.Wait(200);
         Key(steps, VK_ESCAPE);
         EnableWithSheet(steps);
         Notices();
@@ -113,6 +145,9 @@ TEST_F(SHEET_LOOK_SUITE, EveryPageInTheSystemsLanguages)
         EXPECT_EQ((std::vector<std::string>{TextPredefinedSetting.text[l], TextCustomSettings.text[l],
                                             TextInformation.text[l], TextLanguage.text[l]}),
                   titles);
+        EXPECT_EQ((std::vector<std::string>{TextPredefinedSetting.text[l], TextOK.text[l], TextCancel.text[l],
+                                            TextDefault.text[l], TextColor.text[l]}),
+                  editorTexts);
         // The library's labels stay English in every language.
         EXPECT_EQ((std::vector<std::string>{TextInterfaceMode.text[l], TextIoAddress.text[l], "dll config:",
                                             "dll version:", "dll date:"}),

@@ -9,6 +9,7 @@
 
 #include "sheet_fixture.h"
 #include "source/core/presets.h"
+#include "source/ui/calibration_res.h"
 #include "source/ui/localized_text.h"
 #include "source/ui/sheet_res.h"
 #include "tests/support/window_capture.h"
@@ -88,6 +89,8 @@ TEST_F(SheetSessionTest, KeysOnEachPage)
     } cases[] = {
         {0, VK_RETURN, {1001}, {"XFERREADY"}, 6, false},
         {0, VK_ESCAPE, {-1}, {"CLOSEDSREQ"}, 5, false},
+        {1, VK_RETURN, {1000}, {"XFERREADY"}, 6, false},
+        {1, VK_ESCAPE, {-1}, {"CLOSEDSREQ"}, 5, false},
         {2, VK_ESCAPE, {-1}, {"CLOSEDSREQ"}, 5, false},
         {2, VK_RETURN, {0}, {"CLOSEDSREQ"}, 5, true},
         {3, VK_ESCAPE, {-1}, {"CLOSEDSREQ"}, 5, false},
@@ -116,6 +119,39 @@ TEST_F(SheetSessionTest, KeysOnEachPage)
         TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
     }
+}
+
+TEST_F(SheetSessionTest, OkOnTheCustomPageSavesTheSettings)
+{
+    OpenOnSimulator();
+    theApp.m_TwainState = 4;
+    theApp.m_ScanSettings.res = 321;
+    CSheetSteps steps;
+    WaitForSheet(steps, 0);
+    ShowPage(steps, 1);
+    Key(steps, VK_RETURN);
+    EXPECT_EQ(std::vector<int>{1000}, EnableWithSheet(steps));
+    EXPECT_EQ("321", ProfileFixture::Read("Untitle_SET", "resolution"));
+}
+
+TEST_F(SheetSessionTest, TheCalibrateCommandRunsTheCalibrationDialog)
+{
+    OpenOnSimulator();
+    theApp.m_TwainState = 4;
+    int shown = 0;
+    m_Driver.OnDialogWith(IDC_CALIBRATE, [&shown](HWND dialog) {
+        ++shown;
+        PostClick(dialog, IDCANCEL);
+    });
+    CSheetSteps steps;
+    WaitForSheet(steps, 0);
+    steps.Do([] { PostMessageA(FindPropertySheet(), WM_COMMAND, IDC_SHEET_CALIBRATE, 0); });
+    steps.Wait(400);
+    // The sheet is still open after the dialog.
+    WaitForSheet(steps, 0);
+    Key(steps, VK_ESCAPE);
+    EXPECT_EQ(std::vector<int>{-1}, EnableWithSheet(steps));
+    EXPECT_EQ(1, shown);
 }
 
 TEST_F(SheetSessionTest, TheLanguagePageChoosesOnlyByAClick)
