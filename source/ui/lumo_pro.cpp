@@ -3,6 +3,7 @@
 #include "../core/data_source_app.h"
 #include "../core/device_library.h"
 #include "../core/presets.h"
+#include "../core/scan_settings_profile.h"
 #include "calibration_dlg.h"
 #include "calibration_res.h"
 #include "custom_settings_page.h"
@@ -11,7 +12,6 @@
 #include "localized_text.h"
 #include "preset_page.h"
 #include "sheet_res.h"
-#include "../core/scan_settings_profile.h"
 
 namespace {
 
@@ -122,10 +122,10 @@ void LumoPro::OnTimer(UINT_PTR id)
     if (g_AutoFeed && id == kPaperTimer) {
         // Any answer but 0 counts as paper, an unreadable sensor too.
         if (theApp.m_hDeviceLib && DeviceIsPaperOn()) {
+            // A sheet that lay there when the sheet opened is left alone.
             if (m_nPaperLatch == kLatchNoPaper) {
                 m_nPaperLatch = kLatchFed;
-                if (theApp.m_hDeviceLib)
-                    DeviceFeedOn();
+                DeviceFeedOn();
             }
         } else {
             m_nPaperLatch = kLatchNoPaper;
@@ -187,8 +187,10 @@ BOOL LumoPro::OnHelpInfo(HELPINFO* info)
 {
     DWORD context = kDefaultHelpContext;
     for (const HelpContext& entry : kHelpContexts) {
-        if (info && entry.control == info->iCtrlId)
+        if (info && entry.control == info->iCtrlId) {
             context = entry.context;
+            break;
+        }
     }
     AfxGetApp()->WinHelp(context, HELP_CONTEXTPOPUP);
     return TRUE;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "../core/data_source_app.h"
 #include "../core/presets.h"
 #include "localized_text.h"
 #include "paper_menu.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inprocess_fixture.h"
+#include "source/core/settings_sheet.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ struct AnyData {
 
 TEST_F(InProcessTest, StateRulesOfEveryTriplet)
 {
+    // MSG_ENABLEDS may find ShowUI set in the data: the sheet, cancelled at
+    // once, stands in for the user interface.
+    const SettingsSheetRunner previous = SetSettingsSheetRunner([](HWND, const char*, int) { return -1; });
     for (const Triplet& t : kTriplets) {
         for (int state : kStates) {
             theApp.m_TwainState = static_cast<TW_INT16>(state);
@@ -106,7 +110,7 @@ TEST_F(InProcessTest, StateRulesOfEveryTriplet)
                 EXPECT_EQ(state, theApp.m_TwainState) << t.name << " changed the state";
             }
         }
-    }
+    }    SetSettingsSheetRunner(previous);
 }
 
 TEST_F(InProcessTest, PendingTransferRulesDependOnTheCount)
