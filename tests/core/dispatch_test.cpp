@@ -110,7 +110,8 @@ TEST_F(InProcessTest, StateRulesOfEveryTriplet)
                 EXPECT_EQ(state, theApp.m_TwainState) << t.name << " changed the state";
             }
         }
-    }    SetSettingsSheetRunner(previous);
+    }
+    SetSettingsSheetRunner(previous);
 }
 
 TEST_F(InProcessTest, PendingTransferRulesDependOnTheCount)
