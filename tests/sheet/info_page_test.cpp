@@ -10,7 +10,7 @@
 #include "source/core/device_library.h"
 #include "source/ui/localized_text.h"
 #include "source/ui/sheet_res.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "device/control/chip_register.h"
+#include "device/chip/chip_register.h"
 #include "sim/scansim.h"
 #include "source/core/device_library.h"
 #include "shared/language_id.h"
 #include "source/core/settings_sheet.h"
 #include "source/ui/lumo_pro.h"
-#include "tests/support/twain_host.h"
+#include "tools/host/twain_host.h"
 
 std::vector<HelpRequest> SheetFixture::s_Help;
 std::vector<int> SheetFixture::s_Results;
