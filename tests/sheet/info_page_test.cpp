@@ -3,6 +3,7 @@
 // the system folder.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,13 +108,28 @@ TEST_F(InfoPageTest, APlantedLibraryFilesVersionAndDate)
     }
 }
 
-TEST_F(InfoPageTest, OnTheSimulatorWithoutAFileTheTemplateTextsStay)
+TEST_F(InfoPageTest, OnTheSimulatorAFileWithoutAVersionLeavesTheTemplateTexts)
 {
     OpenOnSimulator();
-    const InfoView view = Show();
-    EXPECT_NE("N/A", view.interfaceText);
-    EXPECT_EQ("3.3.4.0", view.version);
-    EXPECT_EQ("2003-11-26", view.date);
+    const struct {
+        const char* contents;  // null: no file at all
+    } cases[] = {{nullptr}, {"not a library"}};
+    for (const auto& c : cases) {
+        DeleteFileA(m_strPlanted.c_str());
+        if (c.contents) {
+            HANDLE file = CreateFileA(m_strPlanted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, file);
+            DWORD written = 0;
+            WriteFile(file, c.contents, static_cast<DWORD>(strlen(c.contents)), &written, nullptr);
+            CloseHandle(file);
+        }
+        const InfoView view = Show();
+        // The simulator's scanner answers the check.
+        EXPECT_NE("N/A", view.interfaceText);
+        EXPECT_NE("Released", view.model);
+        EXPECT_EQ("3.3.4.0", view.version) << (c.contents ? c.contents : "no file");
+        EXPECT_EQ("2003-11-26", view.date) << (c.contents ? c.contents : "no file");
+    }
 }
 
 TEST_F(InfoPageTest, WithoutALibraryTheFailureTexts)
