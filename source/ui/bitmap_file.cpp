@@ -124,6 +124,25 @@ RGBTRIPLE Mean(unsigned long long blue, unsigned long long green, unsigned long 
     return RGBTRIPLE{static_cast<BYTE>(blue / count), static_cast<BYTE>(green / count), static_cast<BYTE>(red / count)};
 }
 
+// The mean colour of a box of a palette image; index(line, column) gives a
+// pixel's colour-table entry.
+template <class PixelIndex>
+RGBTRIPLE PaletteBoxMean(const BYTE* bits, long stride, const RGBQUAD* colors, long left, long top, long bw,
+                         long bh, PixelIndex index)
+{
+    unsigned long long blue = 0, green = 0, red = 0;
+    for (long row = top; row < top + bh; ++row) {
+        const BYTE* line = bits + static_cast<long long>(row) * stride;
+        for (long column = left; column < left + bw; ++column) {
+            const RGBQUAD& color = colors[index(line, column)];
+            blue += color.rgbBlue;
+            green += color.rgbGreen;
+            red += color.rgbRed;
+        }
+    }
+    return Mean(blue, green, red, static_cast<unsigned long long>(bw) * bh);
+}
+
 }  // namespace
 
 TBitmapFile::TBitmapFile()
@@ -507,18 +526,10 @@ void TBitmapFile::Shrink16(int width, int height, int x, int y, RGBTRIPLE* desti
     const BYTE* bits = static_cast<const BYTE*>(m_pBits);
     const RGBQUAD* colors = m_pColors;
     ShrinkBoxes(W, GetHeight(), width, height, x, y, destination, [&](long left, long top, long bw, long bh) {
-        unsigned long long blue = 0, green = 0, red = 0;
-        for (long row = top; row < top + bh; ++row) {
-            const BYTE* line = bits + static_cast<long long>(row) * stride;
-            for (long column = left; column < left + bw; ++column) {
-                const BYTE pair = line[column / 2];
-                const RGBQUAD& color = colors[column % 2 ? pair & 0x0F : pair >> 4];
-                blue += color.rgbBlue;
-                green += color.rgbGreen;
-                red += color.rgbRed;
-            }
-        }
-        return Mean(blue, green, red, static_cast<unsigned long long>(bw) * bh);
+        return PaletteBoxMean(bits, stride, colors, left, top, bw, bh, [](const BYTE* line, long column) {
+            const BYTE pair = line[column / 2];
+            return column % 2 ? pair & 0x0F : pair >> 4;
+        });
     });
 }
 
@@ -531,17 +542,8 @@ void TBitmapFile::Shrink256Color(int width, int height, int x, int y, RGBTRIPLE*
     const BYTE* bits = static_cast<const BYTE*>(m_pBits);
     const RGBQUAD* colors = m_pColors;
     ShrinkBoxes(W, GetHeight(), width, height, x, y, destination, [&](long left, long top, long bw, long bh) {
-        unsigned long long blue = 0, green = 0, red = 0;
-        for (long row = top; row < top + bh; ++row) {
-            const BYTE* line = bits + static_cast<long long>(row) * stride;
-            for (long column = left; column < left + bw; ++column) {
-                const RGBQUAD& color = colors[line[column]];
-                blue += color.rgbBlue;
-                green += color.rgbGreen;
-                red += color.rgbRed;
-            }
-        }
-        return Mean(blue, green, red, static_cast<unsigned long long>(bw) * bh);
+        return PaletteBoxMean(bits, stride, colors, left, top, bw, bh,
+                              [](const BYTE* line, long column) { return line[column]; });
     });
 }
 
