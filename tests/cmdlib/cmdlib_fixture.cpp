@@ -122,31 +122,11 @@ std::vector<unsigned> CmdLibTest::Sleeps() const
     return sleeps;
 }
 
-std::vector<std::string> CmdLibTest::ProtocolErrors() const
-{
-    std::vector<std::string> errors;
-    char text[512];
-    for (int i = 0; i < SimGetProtocolErrorCount(); ++i)
-        if (SimGetProtocolError(i, text, sizeof text))
-            errors.push_back(text);
-    return errors;
-}
+std::vector<std::string> CmdLibTest::ProtocolErrors() const { return SimProtocolErrors(); }
 
-SimCmdState CmdLibTest::State() const
-{
-    SimCmdState state;
-    SimCmdGetState(&state);
-    return state;
-}
+SimCmdState CmdLibTest::State() const { return SimCmdCurrentState(); }
 
-std::vector<std::string> CmdLibTest::Boxes() const
-{
-    std::vector<std::string> boxes;
-    for (const SeenDialog& seen : m_Script->Seen())
-        if (seen.isMessageBox)
-            boxes.push_back(seen.caption + ": " + seen.text);
-    return boxes;
-}
+std::vector<std::string> CmdLibTest::Boxes() const { return MessageBoxesSeen(*m_Script); }
 
 Bytes FirmwareImage(int length)
 {

@@ -11,6 +11,7 @@
 
 #include "sim/scansim.h"
 #include "sim/scansim_cmd.h"
+#include "tests/support/sim_cmd_log.h"
 #include "tools/host/ui_automation.h"
 
 typedef std::vector<unsigned char> Bytes;

@@ -11,15 +11,6 @@ namespace {
 
 Bytes Request(const IoctlCall& call) { return call.input; }
 
-Bytes RequestOf(std::initializer_list<int> head)
-{
-    Bytes request(64, 0);
-    size_t i = 0;
-    for (int byte : head)
-        request[i++] = static_cast<unsigned char>(byte);
-    return request;
-}
-
 }  // namespace
 
 TEST_F(CmdLibTest, CommandSucceedsOnlyWithTransportAReplyAndStatusZero)
@@ -99,10 +90,10 @@ TEST_F(CmdLibTest, RequestsCarryTheBlockWithoutItsSecondByte)
     ExecuteDeviceCommand(handle, CMDLIB_USB, block, 4, nullptr, 0, &returned);
     std::vector<IoctlCall> requests = Ioctls(kIoctlRequest);
     ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(Request(requests[0]), RequestOf({0x22, 1, 0, 1, 0, 1, 0, 1}));
-    EXPECT_EQ(Request(requests[1]), RequestOf({0x76, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0}));
-    EXPECT_EQ(Request(requests[2]), RequestOf({0x42, 1, 4, 0}));
-    EXPECT_EQ(Request(requests[3]), RequestOf({0x99, 1, 0x12, 0x34}));
+    EXPECT_EQ(Request(requests[0]), CommandRequest({0x22, 1, 0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(Request(requests[1]), CommandRequest({0x76, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0}));
+    EXPECT_EQ(Request(requests[2]), CommandRequest({0x42, 1, 4, 0}));
+    EXPECT_EQ(Request(requests[3]), CommandRequest({0x99, 1, 0x12, 0x34}));
     for (const IoctlCall& reply : Ioctls(kIoctlReply))
         EXPECT_TRUE(reply.input.empty());
 }
@@ -177,7 +168,7 @@ TEST_F(CmdLibTest, WindowBlockLayout)
         w.p[30] = 8;
         SetScanWindow(nullptr, 0, handle, CMDLIB_USB, w);
         const unsigned channels = c.colour == 4 ? 3 : 1;
-        Bytes expected = RequestOf({0x20, 1, 0x02, 0x01, 522 & 0xFF, 522 >> 8, 10, 0, 1344 & 0xFF, 1344 >> 8,
+        Bytes expected = CommandRequest({0x20, 1, 0x02, 0x01, 522 & 0xFF, 522 >> 8, 10, 0, 1344 & 0xFF, 1344 >> 8,
                                     static_cast<int>(c.modeWord & 0xFF), static_cast<int>(c.modeWord >> 8), 600 & 0xFF,
                                     600 >> 8});
         const unsigned packets = c.bytesPerLine * channels / 64;

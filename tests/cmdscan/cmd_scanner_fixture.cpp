@@ -162,31 +162,11 @@ std::vector<unsigned> CmdScannerTest::ReadSizes() const
     return sizes;
 }
 
-std::vector<std::string> CmdScannerTest::Boxes() const
-{
-    std::vector<std::string> boxes;
-    for (const SeenDialog& seen : m_Script->Seen())
-        if (seen.isMessageBox)
-            boxes.push_back(seen.caption + ": " + seen.text);
-    return boxes;
-}
+std::vector<std::string> CmdScannerTest::Boxes() const { return MessageBoxesSeen(*m_Script); }
 
-std::vector<std::string> CmdScannerTest::ProtocolErrors() const
-{
-    std::vector<std::string> errors;
-    char text[512];
-    for (int i = 0; i < SimGetProtocolErrorCount(); ++i)
-        if (SimGetProtocolError(i, text, sizeof text))
-            errors.push_back(text);
-    return errors;
-}
+std::vector<std::string> CmdScannerTest::ProtocolErrors() const { return SimProtocolErrors(); }
 
-SimCmdState CmdScannerTest::State() const
-{
-    SimCmdState state;
-    SimCmdGetState(&state);
-    return state;
-}
+SimCmdState CmdScannerTest::State() const { return SimCmdCurrentState(); }
 
 std::string CmdScannerTest::WindowsFile(const char* name) const
 {

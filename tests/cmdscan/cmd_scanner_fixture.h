@@ -14,6 +14,7 @@
 #include "shared/io_functions.h"
 #include "sim/scansim.h"
 #include "sim/scansim_cmd.h"
+#include "tests/support/sim_cmd_log.h"
 #include "tools/host/ui_automation.h"
 
 typedef std::vector<unsigned char> Bytes;

@@ -11,15 +11,6 @@ const int D = SIM_CMD_MEMBER_DEVICE;
 const char kNotFound[] = "wanting: the scanner is not find";
 const char kNoFirmwareFile[] = "HBX.LIB: ProcessDownloadFirmware().ReadFileFromAnyWhere() Fail!";
 
-Bytes Request(std::initializer_list<int> head)
-{
-    Bytes request(64, 0);
-    size_t i = 0;
-    for (int byte : head)
-        request[i++] = static_cast<unsigned char>(byte);
-    return request;
-}
-
 }  // namespace
 
 TEST_F(CmdScannerTest, HasScannerOpensTheScannerAndGivesItItsFirmware)
@@ -82,14 +73,14 @@ TEST_F(CmdScannerTest, PageStartAt300DpiOnTheWire)
     // packets) spanning 638 source pixels, and 150 of 300 lines.
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 150);
-    const Bytes poll = Request({0x35, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0,
+    const Bytes poll = CommandRequest({0x35, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0,
                                 5, 0, 0x40, 0x01, 0x96, 0, 0, 0, 0x2C, 0x01, 8, 0});
     const std::vector<Bytes> expected = {
-        Request({0x20, 1, 0, 0, 0x2C, 0x01, 10, 0, 0x7E, 0x02, 0x83, 0xE0, 0x2C, 0x01, 5, 0, 0x40, 0x01, 0x96, 0, 0, 0,
+        CommandRequest({0x20, 1, 0, 0, 0x2C, 0x01, 10, 0, 0x7E, 0x02, 0x83, 0xE0, 0x2C, 0x01, 5, 0, 0x40, 0x01, 0x96, 0, 0, 0,
                  0x2C, 0x01, 8, 0}),
-        Request({0x22, 1, 0, 1, 0, 1, 0, 1}),
-        Request({0x76, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0}),
-        Request({0x43, 1, 4, 0}),
+        CommandRequest({0x22, 1, 0, 1, 0, 1, 0, 1}),
+        CommandRequest({0x76, 1, 4, 0, 75, 0, 4, 0, 145, 0, 4, 0, 75, 0}),
+        CommandRequest({0x43, 1, 4, 0}),
         poll, poll, poll,
     };
     EXPECT_EQ(Requests(), expected);

@@ -58,19 +58,6 @@ const char* IdentifierOf(int number)
     return nullptr;
 }
 
-void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileA((folder + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 const std::vector<const StoreSetting*> kColourKeys = {
     &kLineOffsetR,  &kLineOffsetG,  &kLineOffsetB,  &kLineGainR,      &kLineGainG,        &kLineGainB,
     &kLineGainMaxR, &kLineGainMaxG, &kLineGainMaxB, &kAutoRedEnd,     &kAutoGreenEnd,     &kAutoBlueEnd,

@@ -21,6 +21,7 @@
 #include "device/models/model_catalogue.h"
 #include "device/models/sensor_profile.h"
 #include "shared/scan_settings.h"
+#include "engine_fixture.h"
 #include "tests/device/sim_fixture.h"
 
 namespace {
@@ -62,19 +63,6 @@ std::vector<ModelCase> ChipModels()
             }
     }
     return models;
-}
-
-void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileA((folder + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // One scanned page: rows top first, each width samples of `channels` interleaved.

@@ -37,6 +37,19 @@ void ReadShortShadingLines()
         ASSERT_EQ(1, CCalibrationStore().WriteInt(*key, kLines));
 }
 
+void RemoveFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileA((folder + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 double EngineTest::UnderSensor() const
 {
     SimSheetState state = Sheet();

@@ -39,6 +39,9 @@ void ExpectStepsReadTheirAreas(const std::vector<SheetStep>& steps, const std::f
 // calibration sheet's black and white areas.
 void ReadShortShadingLines();
 
+// The folder's files and then the folder removed.
+void RemoveFolder(const std::string& folder);
+
 // A 16-bit register pair (high byte first) as the simulated chip holds it:
 // what the engine last sent, whatever it kept for itself.
 inline int ChipWord(int reg) { return SimGetRegister(reg) << 8 | SimGetRegister(reg + 1); }

@@ -411,12 +411,14 @@ TEST_F(SheetSessionTest, PresetDescriptionsInThreeLanguages)
         const int l = c.language - kFirstLanguage;
         EXPECT_EQ(TextPresetHelp.text[l], help) << c.language;
         EXPECT_EQ(TextPresetHelp.text[l], after) << c.language;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(c.expected + c.tail, shown) << c.language;
-        else
+        } else {
             EXPECT_EQ(c.expected + TextDescreenApplied.text[l], shown) << c.language;
-        if (!c.tail.empty())
+        }
+        if (!c.tail.empty()) {
             EXPECT_EQ(c.tail, TextDescreenApplied.text[l]);
+        }
     }
 }
 

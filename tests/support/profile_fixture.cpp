@@ -41,6 +41,20 @@ void ProfileFixture::Remove(const std::string& path)
     DeleteFileA(path.c_str());
 }
 
+void ProfileFixture::EmptyFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                Remove(folder + found.cFileName);
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+
 bool ProfileFixture::Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

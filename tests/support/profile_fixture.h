@@ -13,6 +13,8 @@ struct ProfileFixture {
     // Creates the scan folder and removes the profile, for a clean start.
     static void Reset();
     static void Remove(const std::string& path);
+    // The folder's files removed; the folder made when it is missing.
+    static void EmptyFolder(const std::string& folder);
     static bool Exists(const std::string& path);
 
     static void Write(const char* section, const char* key, const char* value,

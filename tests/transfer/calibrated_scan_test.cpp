@@ -22,20 +22,7 @@ std::string StoreFolder()
     return ProfileFixture::ScanFolder() + "VX_210\\";
 }
 
-void EmptyStore()
-{
-    WIN32_FIND_DATAA found;
-    const std::string folder = StoreFolder();
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ProfileFixture::Remove(folder + found.cFileName);
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
-    CreateDirectoryA(folder.c_str(), nullptr);
-}
+void EmptyStore() { ProfileFixture::EmptyFolder(StoreFolder()); }
 
 DWORD RunScanCommand(const std::string& args)
 {
