@@ -126,6 +126,15 @@ struct Probe {
     uint32_t color;
 };
 
+// A drag on the preview from a frame of 1 to 3 inches, and what it leaves.
+struct DragCase {
+    const char* name;
+    POINT from, to;
+    int top, left, bottom, right;  // the frame after it
+    int16_t scanSize;
+    const char* width;  // the width label after it
+};
+
 class PreviewWndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -283,6 +292,26 @@ protected:
         EXPECT_EQ(0, clip.top);
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), clip.right);
         EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), clip.bottom);
+    }
+
+    // The drag of the case from a fresh preview with its frame at 1 to 3
+    // inches, and the checks every drag shares: the frame, the paper, one
+    // frame change, the width label, the mouse set free.
+    CPreviewProbe* DragAndExpect(const DragCase& c)
+    {
+        theApp.m_ScanSettings.scanSize = 3;
+        SetFrame(100, 100, 300, 300);
+        CPreviewProbe* preview = Open();
+        g_frameChanges = 0;
+        SetCursorPos(kPreviewX + c.from.x, kPreviewY + c.from.y);
+        PostDrag(preview->m_hWnd, c.from, c.to);
+        Pump();
+        ExpectFrame(c.top, c.left, c.bottom, c.right);
+        EXPECT_EQ(c.scanSize, theApp.m_ScanSettings.scanSize);
+        EXPECT_EQ(1, g_frameChanges);
+        EXPECT_EQ(c.width, Text(m_Width));
+        ExpectMouseFree();
+        return preview;
     }
 
     CTempProfile m_Profile;
@@ -660,14 +689,6 @@ TEST_F(PreviewWndTest, TonesModesAndInversionMapThePixels)
     }
 }
 
-struct DragCase {
-    const char* name;
-    POINT from, to;
-    int top, left, bottom, right;  // the frame after it
-    int16_t scanSize;
-    const char* width;  // the width label after it
-};
-
 TEST_F(PreviewWndTest, DraggingOffTheFrameDrawsANewOne)
 {
     WriteImage(Chart());
@@ -681,18 +702,7 @@ TEST_F(PreviewWndTest, DraggingOffTheFrameDrawsANewOne)
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_ScanSettings.scanSize = 3;
-        SetFrame(100, 100, 300, 300);
-        CPreviewProbe* preview = Open();
-        g_frameChanges = 0;
-        SetCursorPos(kPreviewX + c.from.x, kPreviewY + c.from.y);
-        PostDrag(preview->m_hWnd, c.from, c.to);
-        Pump();
-        ExpectFrame(c.top, c.left, c.bottom, c.right);
-        EXPECT_EQ(c.scanSize, theApp.m_ScanSettings.scanSize);
-        EXPECT_EQ(1, g_frameChanges);
-        EXPECT_EQ(c.width, Text(m_Width));
-        ExpectMouseFree();
+        CPreviewProbe* preview = DragAndExpect(c);
         // The tracker follows the frame: half a pixel per hundredth.
         EXPECT_EQ(CRect(c.left / 2, c.top / 2, c.right / 2, c.bottom / 2), preview->TrackerRect());
     }
@@ -741,18 +751,7 @@ TEST_F(PreviewWndTest, TrackerMovesAndResizesTheFrame)
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_ScanSettings.scanSize = 3;
-        SetFrame(100, 100, 300, 300);
-        CPreviewProbe* preview = Open();
-        g_frameChanges = 0;
-        SetCursorPos(kPreviewX + c.from.x, kPreviewY + c.from.y);
-        PostDrag(preview->m_hWnd, c.from, c.to);
-        Pump();
-        ExpectFrame(c.top, c.left, c.bottom, c.right);
-        EXPECT_EQ(c.scanSize, theApp.m_ScanSettings.scanSize);
-        EXPECT_EQ(1, g_frameChanges);
-        EXPECT_EQ(c.width, Text(m_Width));
-        ExpectMouseFree();
+        DragAndExpect(c);
         const CPixels shot = Shot();
         const int L = c.left / 2 + 1, T = c.top / 2 + 1;
         ExpectFrameDrawn(shot, L, T, c.right / 2 + 1, c.bottom / 2 + 1, ChartColor(2 * (L + 10), 2 * (T + 10)));
