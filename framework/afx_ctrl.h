@@ -34,10 +34,14 @@ public:
 
 class CSliderCtrl : public CWnd {
 public:
+    // Each end on its own: a packed range cannot carry a negative end.
     void SetRange(int minPos, int maxPos, BOOL redraw = FALSE)
     {
-        SendMessage(TBM_SETRANGE, redraw, MAKELPARAM(minPos, maxPos));
+        SetRangeMin(minPos, FALSE);
+        SetRangeMax(maxPos, redraw);
     }
+    void SetRangeMin(int minPos, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMIN, redraw, minPos); }
+    void SetRangeMax(int maxPos, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, redraw, maxPos); }
     void SetTicFreq(int frequency) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(frequency)); }
     int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
     void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
