@@ -827,6 +827,7 @@ TEST_F(PreviewWndTest, TrackingEndsWithTheFrameUnchangedOnEveryCancel)
         CPreviewProbe* preview = Open();
         g_frameChanges = 0;
         const HWND w = preview->m_hWnd;
+        MovePointer(kPreviewX + 130, kPreviewY + 130);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
         PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(130, 130));
         way.cancel(w);
@@ -843,6 +844,8 @@ TEST_F(PreviewWndTest, NewFrameDragThatLosesTheMouseKeepsTheOldFrame)
     WriteImage(Chart());
     CPreviewProbe* preview = Open();
     const HWND w = preview->m_hWnd;
+    // A move the display makes up from the pointer lands where the posted one does.
+    MovePointer(kPreviewX + 300, kPreviewY + 600);
     PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 400));
     PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 600));
     Pump();
