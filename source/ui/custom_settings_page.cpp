@@ -32,7 +32,6 @@ const int kPreviewDefaultDpi = 50;
 const short kWhiteGamma = 10;
 const short kWhitePoint = 255;
 const short kThreshold = 128;
-const char kPreviewFile[] = "VX_210.bmp";
 const char kPreviewTempFile[] = "pvtmp$67.bmp";
 
 struct Caption {
@@ -655,7 +654,7 @@ void CCustomSettingsPage::OnPreview()
     char folder[MAX_PATH] = "";
     GetScanFolder(folder);
     char image[MAX_PATH], temp[MAX_PATH];
-    snprintf(image, sizeof image, "%s%s", folder, kPreviewFile);
+    snprintf(image, sizeof image, "%s%s", folder, kPreviewImageFile);
     snprintf(temp, sizeof temp, "%s%s", folder, kPreviewTempFile);
 
     SuspendSheet();

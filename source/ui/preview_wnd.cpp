@@ -29,7 +29,6 @@ const COLORREF kGrid = 0xE0E0E0;
 const COLORREF kEdgeShadow = 0x808080;
 const COLORREF kFrameRed = 0x0000FF;
 
-const char kPreviewFile[] = "VX_210.bmp";
 const char kFallbackFile[] = "default.src";
 
 int Clamp(int v, int low, int high)
@@ -45,6 +44,8 @@ bool RangeEmpty(HWND hwnd, int bar)
 }
 
 }  // namespace
+
+const char kPreviewImageFile[] = "VX_210.bmp";
 
 BEGIN_MESSAGE_MAP(CPreviewWnd, CWnd)
     ON_WM_PAINT()
@@ -205,7 +206,7 @@ BOOL CPreviewWnd::LoadPreviewImage()
     char folder[MAX_PATH] = "";
     GetScanFolder(folder);
     char path[MAX_PATH + 16];
-    snprintf(path, sizeof path, "%s%s", folder, kPreviewFile);
+    snprintf(path, sizeof path, "%s%s", folder, kPreviewImageFile);
     if (!m_Image.Open(path)) {
         snprintf(path, sizeof path, "%s%s", folder, kFallbackFile);
         if (!m_Image.Open(path)) {

@@ -16,6 +16,9 @@
 
 class CRulerCtrl;
 
+// The preview image in the scan folder, written by the page's preview scan.
+extern const char kPreviewImageFile[];
+
 // What changed on the page, for CPreviewWnd::Update.
 enum PreviewHint {
     HINT_MODE = 1,
