@@ -149,9 +149,13 @@ void CustomPageFixture::ShowCustomPage(CSheetSteps& steps)
 
 void CustomPageFixture::Preview(CSheetSteps& steps)
 {
-    steps.Do([] { PostClick(Page(), kPreviewButton); });
-    // The image is moved into place after the scan, and shown at once.
+    // The image is moved into place after the scan, and shown at once; an
+    // earlier one would pass for it.
     const std::string image = ScanFolderFile("VX_210.bmp");
+    steps.Do([image] {
+        DeleteFileA(image.c_str());
+        PostClick(Page(), kPreviewButton);
+    });
     steps.Add([image] {
         HWND sheet = FindPropertySheet();
         return sheet && IsWindowEnabled(sheet) && ProfileFixture::Exists(image);
