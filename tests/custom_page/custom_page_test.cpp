@@ -81,7 +81,8 @@ std::vector<std::string> SizeTexts(const Frame& f, int res)
     snprintf(height, sizeof height, "Height: %4.1f in", (f.bottom - f.top) * 0.01);
     const int pixels = res * (f.right - f.left) / 100;
     const int rowBytes = (3 * pixels + 3) / 4 * 4;
-    snprintf(size, sizeof size, "Image size: %d KB", static_cast<int>(res * rowBytes * (f.bottom - f.top) * 0.01 / 1024));
+    const int kilobytes = static_cast<int>(res * rowBytes * (f.bottom - f.top) * 0.01 / 1024);
+    snprintf(size, sizeof size, "Image size: %d KB", kilobytes);
     return {width, height, size};
 }
 
@@ -190,9 +191,10 @@ TEST_F(CustomPageTest, PreviewOfTheChartLinesUpWithTheRulers)
         const uint32_t scanned = DibMean(file, static_cast<int>(p.x * 75), static_cast<int>(p.y * 75), 2);
         EXPECT_TRUE(Shows(shown, p.feature)) << p.name << " shows " << Hex(shown);
         EXPECT_TRUE(Shows(scanned, p.feature)) << p.name << " scanned as " << Hex(scanned);
-        for (int shift : {16, 8, 0})
+        for (int shift : {16, 8, 0}) {
             EXPECT_NEAR(static_cast<int>(scanned >> shift & 0xFF), static_cast<int>(shown >> shift & 0xFF), 12)
                 << p.name << ": shown " << Hex(shown) << ", scanned " << Hex(scanned);
+        }
     }
     // The ramp lighter at every inch from left to right.
     int last = -1;
