@@ -219,8 +219,12 @@ short IO_GetImageBlock(void* buffer, short rows, const ScanSettings* s, int widt
     Log("IO_GetImageBlock(%d, %d, %d)", rows, width, height);
     // Scripts: "IO_GetImageBlock" for every call, "IO_GetImageBlock#n" for
     // the n-th call of the page, "sheetRows" for a sheet that ends after
-    // that many rows (short blocks, then -5), "closePageFileAtBlock".
+    // that many rows (short blocks, then -5), "closePageFileAtBlock";
+    // "holdFirstBlock" keeps the page's first block until the test sets it
+    // back to 0 (at most 10 s), a page in progress for as long as it needs.
     ++g_blockCalls;
+    for (int waited = 0; g_blockCalls == 1 && waited < 10000 && Result("holdFirstBlock", 0); waited += 10)
+        Sleep(10);
     char key[40];
     snprintf(key, sizeof(key), "IO_GetImageBlock#%d", g_blockCalls);
     int r = Result(key, Result("IO_GetImageBlock", rows));
