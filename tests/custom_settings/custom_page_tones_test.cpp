@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ TEST_F(CustomPageTest, SlidersHaveTheirRangesAndTicks)
     } expected[] = {{kBrightnessSlider, -100, 100, 20}, {kContrastSlider, -100, 100, 20}, {kGammaSlider, 1, 99, 9},
                     {kHighlightSlider, 1, 255, 16},     {kShadowSlider, 0, 254, 16}};
     struct Seen {
-        int min, max, first, second;
+        int min, max;
+        std::vector<int> ticks;
         bool autoTicks;
     } seen[5] = {};
     CSheetSteps steps;
@@ -64,9 +66,12 @@ TEST_F(CustomPageTest, SlidersHaveTheirRangesAndTicks)
             HWND slider = Item(expected[i].id);
             seen[i].min = static_cast<int>(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0));
             seen[i].max = static_cast<int>(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0));
-            // The ticks between the ends, as TBS_AUTOTICKS places them.
-            seen[i].first = static_cast<int>(SendMessageA(slider, TBM_GETTIC, 0, 0));
-            seen[i].second = static_cast<int>(SendMessageA(slider, TBM_GETTIC, 1, 0));
+            // The ticks between the ends, as TBS_AUTOTICKS places them (the
+            // count includes both ends).
+            const int count = static_cast<int>(SendMessageA(slider, TBM_GETNUMTICS, 0, 0));
+            for (int k = 0; k + 2 < count; ++k)
+                seen[i].ticks.push_back(static_cast<int>(SendMessageA(slider, TBM_GETTIC, static_cast<WPARAM>(k), 0)));
+            std::sort(seen[i].ticks.begin(), seen[i].ticks.end());
             seen[i].autoTicks = (GetWindowLongA(slider, GWL_STYLE) & TBS_AUTOTICKS) != 0;
         }
     });
@@ -76,8 +81,10 @@ TEST_F(CustomPageTest, SlidersHaveTheirRangesAndTicks)
         EXPECT_EQ(expected[i].min, seen[i].min) << "slider " << expected[i].id;
         EXPECT_EQ(expected[i].max, seen[i].max) << "slider " << expected[i].id;
         EXPECT_TRUE(seen[i].autoTicks) << "slider " << expected[i].id;
-        EXPECT_EQ(expected[i].min + expected[i].tick, seen[i].first) << "slider " << expected[i].id;
-        EXPECT_EQ(expected[i].tick, seen[i].second - seen[i].first) << "slider " << expected[i].id;
+        std::vector<int> ticks;
+        for (int v = expected[i].min + expected[i].tick; v < expected[i].max; v += expected[i].tick)
+            ticks.push_back(v);
+        EXPECT_EQ(ticks, seen[i].ticks) << "slider " << expected[i].id;
     }
 }
 
