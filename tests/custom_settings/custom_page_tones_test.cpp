@@ -30,7 +30,7 @@ SliderState ReadSliders()
     SliderState s;
     for (int i = 0; i < 5; ++i) {
         s.pos[i] = CustomPageTest::SliderPos(kSliders[i]);
-        s.text[i] = ItemText(CurrentPage(FindPropertySheet()), kValueTexts[i]);
+        s.text[i] = CustomPageTest::Text(kValueTexts[i]);
     }
     return s;
 }
