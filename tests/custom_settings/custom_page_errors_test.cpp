@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 #include "source/core/data_source_app.h"
 #include "source/ui/calibration_res.h"
 #include "source/ui/localized_text.h"
@@ -18,7 +18,7 @@ namespace {
 
 const int kEnglish = 0;
 
-TEST_F(CustomPageTest, AnUnreadablePaperSensorCancelsTheSheet)
+TEST_F(CustomSettingsTest, AnUnreadablePaperSensorCancelsTheSheet)
 {
     OpenOn("fake_a.dll");
     m_Fakes.Set("", "IO_IsPaperOn", 3);
@@ -26,12 +26,12 @@ TEST_F(CustomPageTest, AnUnreadablePaperSensorCancelsTheSheet)
     CSheetSteps steps;
     WaitForSheet(steps, 0);
     // The page's timer ends the sheet; nothing follows this step.
-    steps.Do([] { PostMessageA(FindPropertySheet(), PSM_SETCURSEL, kCustomPage, 0); });
+    steps.Do([] { PostMessageA(FindPropertySheet(), PSM_SETCURSEL, kCustomPageIndex, 0); });
     EXPECT_EQ(std::vector<int>{-1}, Run(steps));
     EXPECT_EQ(std::vector<std::string>{"CLOSEDSREQ"}, m_Notices);
 }
 
-TEST_F(CustomPageTest, APaperJamInThePreviewKeepsTheOldPreview)
+TEST_F(CustomSettingsTest, APaperJamInThePreviewKeepsTheOldPreview)
 {
     OpenOn("fake_a.dll");
     m_Fakes.Set("", "IO_FeedPage", 0);
@@ -67,7 +67,7 @@ TEST_F(CustomPageTest, APaperJamInThePreviewKeepsTheOldPreview)
     EXPECT_FALSE(ProfileFixture::Exists(ScanFile("pvtmp$67.bmp")));
 }
 
-TEST_F(CustomPageTest, APreviewWithoutPaperAsksForItUntilCancelled)
+TEST_F(CustomSettingsTest, APreviewWithoutPaperAsksForItUntilCancelled)
 {
     OpenOn("fake_a.dll");
     m_Fakes.Set("", "IO_IsPaperOn", 0);
@@ -141,7 +141,7 @@ struct CHeldPreview {
     }
 };
 
-TEST_F(CustomPageTest, ThePreviewHoldsTheWholeSheetStill)
+TEST_F(CustomSettingsTest, ThePreviewHoldsTheWholeSheetStill)
 {
     OpenOn("fake_a.dll");
     Plant(Plain());
@@ -181,7 +181,7 @@ TEST_F(CustomPageTest, ThePreviewHoldsTheWholeSheetStill)
     EXPECT_EQ(0, pageAfterClick) << "the hand's click does not reach the tab at all";
     ASSERT_TRUE(held.reached) << m_Fakes.DescribeLog();
     EXPECT_FALSE(held.sheetEnabled);
-    EXPECT_EQ(kCustomPage, pageAfterPreview) << "the click during the preview changed the page";
+    EXPECT_EQ(kCustomPageIndex, pageAfterPreview) << "the click during the preview changed the page";
     EXPECT_TRUE(enabledAfter);
     EXPECT_EQ(1, autoFeedAfter);
     // No sensor reading and no nudge while the page was scanning.
@@ -200,7 +200,7 @@ TEST_F(CustomPageTest, ThePreviewHoldsTheWholeSheetStill)
     EXPECT_TRUE(ProfileFixture::Exists(ScanFile("VX_210.bmp"))) << "the preview did not complete";
 }
 
-TEST_F(CustomPageTest, ACancelledCalibrationBeforeAScanRestartsTheSensorPolling)
+TEST_F(CustomSettingsTest, ACancelledCalibrationBeforeAScanRestartsTheSensorPolling)
 {
     OpenOn("fake_a.dll");
     m_Fakes.Set("", "IO_IsCalibrationNeeded", 1);
@@ -227,7 +227,7 @@ TEST_F(CustomPageTest, ACancelledCalibrationBeforeAScanRestartsTheSensorPolling)
     WaitUntil(steps, [] { return Text(kStatusText) == "  Paper sensor=0"; }, 3000);
     steps.Do([&] {
         statusAfter = Text(kStatusText);
-        stillOpen = CurrentPageIndex(FindPropertySheet()) == kCustomPage;
+        stillOpen = CurrentPageIndex(FindPropertySheet()) == kCustomPageIndex;
     });
     Close(steps);
     EXPECT_EQ(std::vector<int>{-1}, Run(steps));
@@ -239,7 +239,7 @@ TEST_F(CustomPageTest, ACancelledCalibrationBeforeAScanRestartsTheSensorPolling)
     EXPECT_TRUE(m_Driver.Boxes().empty()) << m_Driver.Describe();
 }
 
-TEST_F(CustomPageTest, ScanWithPaperEndsTheSheetForTheTransfer)
+TEST_F(CustomSettingsTest, ScanWithPaperEndsTheSheetForTheTransfer)
 {
     OpenOn("fake_a.dll");
     ScanSettings s = Plain();

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 #include "source/core/data_source_app.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(CustomPageTest, ResolutionListsUpToTheHighestResolution)
+TEST_F(CustomSettingsTest, ResolutionListsUpToTheHighestResolution)
 {
     const struct {
         const char* fake;
@@ -59,7 +59,7 @@ TEST_F(CustomPageTest, ResolutionListsUpToTheHighestResolution)
     }
 }
 
-TEST_F(CustomPageTest, AResolutionOffTheListKeepsTheFocusUntilAnEntryIsChosen)
+TEST_F(CustomSettingsTest, AResolutionOffTheListKeepsTheFocusUntilAnEntryIsChosen)
 {
     m_Fakes.Set("", "resolution", 600);
     OpenOn("fake_a.dll");
@@ -98,7 +98,7 @@ TEST_F(CustomPageTest, AResolutionOffTheListKeepsTheFocusUntilAnEntryIsChosen)
     EXPECT_EQ(150, resAfterChoice);
 }
 
-TEST_F(CustomPageTest, FilterListHoldsNoneAndOneDescreenPerFilter)
+TEST_F(CustomSettingsTest, FilterListHoldsNoneAndOneDescreenPerFilter)
 {
     OpenOn("fake_a.dll");
     const struct {
@@ -133,7 +133,7 @@ TEST_F(CustomPageTest, FilterListHoldsNoneAndOneDescreenPerFilter)
     }
 }
 
-TEST_F(CustomPageTest, ScanSizeListChoosesThePaperFrames)
+TEST_F(CustomSettingsTest, ScanSizeListChoosesThePaperFrames)
 {
     OpenOn("fake_a.dll");
     const Strings papers = {"User Defined",

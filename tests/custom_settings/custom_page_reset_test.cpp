@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 #include "source/core/data_source_app.h"
 
 namespace {
@@ -70,7 +70,7 @@ ScanSettings Unusual()
     return s;
 }
 
-TEST_F(CustomPageTest, ResetSetsItsFieldsAndKeepsTheOthers)
+TEST_F(CustomSettingsTest, ResetSetsItsFieldsAndKeepsTheOthers)
 {
     OpenOn("fake_a.dll");
     const struct {
@@ -126,7 +126,7 @@ TEST_F(CustomPageTest, ResetSetsItsFieldsAndKeepsTheOthers)
     }
 }
 
-TEST_F(CustomPageTest, TheModeRadiosShowTheStoredMode)
+TEST_F(CustomSettingsTest, TheModeRadiosShowTheStoredMode)
 {
     OpenOn("fake_a.dll");
     const struct {
@@ -155,12 +155,7 @@ TEST_F(CustomPageTest, TheModeRadiosShowTheStoredMode)
             modeWhileOpen = theApp.m_ScanSettings.scanMode;
         });
         // The user picks Gray.
-        steps.Do([] {
-            HWND radio = Item(kGrayRadio);
-            RECT r = {};
-            GetClientRect(radio, &r);
-            PostClickAt(radio, WM_LBUTTONDOWN, POINT{6, r.bottom / 2});
-        });
+        steps.Do([] { ClickBox(kGrayRadio); });
         steps.Wait(100);
         steps.Do([&] { modeAfterGray = theApp.m_ScanSettings.scanMode; });
         Close(steps);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 #include "source/core/data_source_app.h"
 #include "tests/support/profile_fixture.h"
 
 namespace {
 
-TEST_F(CustomPageTest, ThePaperSensorInTheStatusLine)
+TEST_F(CustomSettingsTest, ThePaperSensorInTheStatusLine)
 {
     OpenOn("fake_a.dll");
     const struct {
@@ -49,7 +49,7 @@ long long FreeMegabytes(const std::string& path)
     return static_cast<long long>(free.QuadPart / 1000000ull);
 }
 
-TEST_F(CustomPageTest, FreeDiskSpaceOfTheScanFolder)
+TEST_F(CustomSettingsTest, FreeDiskSpaceOfTheScanFolder)
 {
     OpenOn("fake_a.dll");
     Plant(Plain());
@@ -73,7 +73,7 @@ TEST_F(CustomPageTest, FreeDiskSpaceOfTheScanFolder)
     EXPECT_NEAR(static_cast<double>(mine), static_cast<double>(shown), 64 + mine / 200.0) << text;
 }
 
-TEST_F(CustomPageTest, FreeDiskSpaceThatCannotBeRead)
+TEST_F(CustomSettingsTest, FreeDiskSpaceThatCannotBeRead)
 {
     OpenOn("fake_a.dll");
     // A drive letter the prefix does not have.
@@ -98,7 +98,7 @@ TEST_F(CustomPageTest, FreeDiskSpaceThatCannotBeRead)
     EXPECT_EQ("Free disk space xxxxx MB", text);
 }
 
-TEST_F(CustomPageTest, ContextHelpOfTheControls)
+TEST_F(CustomSettingsTest, ContextHelpOfTheControls)
 {
     OpenOn("fake_a.dll");
     Plant(Plain());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 #include "source/core/data_source_app.h"
 #include "tests/support/window_capture.h"
 
@@ -29,8 +29,8 @@ SliderState ReadSliders()
 {
     SliderState s;
     for (int i = 0; i < 5; ++i) {
-        s.pos[i] = CustomPageTest::SliderPos(kSliders[i]);
-        s.text[i] = CustomPageTest::Text(kValueTexts[i]);
+        s.pos[i] = CustomSettingsTest::SliderPos(kSliders[i]);
+        s.text[i] = CustomSettingsTest::Text(kValueTexts[i]);
     }
     return s;
 }
@@ -46,7 +46,7 @@ std::string Describe(const ChannelTone& t)
            std::to_string(t.highlight) + "/" + std::to_string(t.shadow);
 }
 
-TEST_F(CustomPageTest, SlidersHaveTheirRangesAndTicks)
+TEST_F(CustomSettingsTest, SlidersHaveTheirRangesAndTicks)
 {
     OpenOn("fake_a.dll");
     Plant(Plain());
@@ -88,7 +88,7 @@ TEST_F(CustomPageTest, SlidersHaveTheirRangesAndTicks)
     }
 }
 
-TEST_F(CustomPageTest, AMoveWritesTheToneAndItsText)
+TEST_F(CustomSettingsTest, AMoveWritesTheToneAndItsText)
 {
     OpenOn("fake_a.dll");
     const ChannelTone neutral = {0, 0, 10, 255, 0};
@@ -153,7 +153,7 @@ TEST_F(CustomPageTest, AMoveWritesTheToneAndItsText)
     }
 }
 
-TEST_F(CustomPageTest, TheSlidersEditTheStoredChannel)
+TEST_F(CustomSettingsTest, TheSlidersEditTheStoredChannel)
 {
     OpenOn("fake_a.dll");
     const ChannelTone master = {0, 0, 10, 255, 0};
@@ -203,7 +203,7 @@ TEST_F(CustomPageTest, TheSlidersEditTheStoredChannel)
     }
 }
 
-TEST_F(CustomPageTest, AFirstMoveEqualToTheLastOneIsStillTaken)
+TEST_F(CustomSettingsTest, AFirstMoveEqualToTheLastOneIsStillTaken)
 {
     OpenOn("fake_a.dll");
     // Two sheets, each moving the brightness from 0 to 1; then within one
@@ -228,7 +228,7 @@ TEST_F(CustomPageTest, AFirstMoveEqualToTheLastOneIsStillTaken)
     EXPECT_EQ((std::vector<int>{1, 1, 0, 1}), bright);
 }
 
-TEST_F(CustomPageTest, BrightnessAndInversionMoveThePreviewsPixels)
+TEST_F(CustomSettingsTest, BrightnessAndInversionMoveThePreviewsPixels)
 {
     // The simulator's library makes the tone tables.
     OpenOnSimulator();
@@ -253,12 +253,7 @@ TEST_F(CustomPageTest, BrightnessAndInversionMoveThePreviewsPixels)
         probes.push_back(pixels.At(client.right * 100 / 850, client.bottom * 100 / 1400));
     };
     auto clickInvert = [](CSheetSteps& steps) {
-        steps.Do([] {
-            HWND box = Item(kInvertCheck);
-            RECT r = {};
-            GetClientRect(box, &r);
-            PostClickAt(box, WM_LBUTTONDOWN, POINT{8, r.bottom / 2});
-        });
+        steps.Do([] { ClickBox(kInvertCheck); });
         steps.Wait(150);
     };
     CSheetSteps steps;

@@ -1,11 +1,12 @@
-#include "custom_page_fixture.h"
+#include "custom_settings_fixture.h"
 
 #include <commctrl.h>
 
 #include "source/core/data_source_app.h"
 #include "tests/support/profile_fixture.h"
+#include "tools/host/ui_automation.h"
 
-void CustomPageTest::SetUp()
+void CustomSettingsTest::SetUp()
 {
     SheetFixture::SetUp();
     DeleteFileA(ScanFile("VX_210.bmp").c_str());
@@ -13,7 +14,7 @@ void CustomPageTest::SetUp()
     g_AutoFeed = 1;
 }
 
-void CustomPageTest::TearDown()
+void CustomSettingsTest::TearDown()
 {
     DeleteFileA(ScanFile("VX_210.bmp").c_str());
     DeleteFileA(ScanFile("pvtmp$67.bmp").c_str());
@@ -21,7 +22,7 @@ void CustomPageTest::TearDown()
     SheetFixture::TearDown();
 }
 
-void CustomPageTest::OpenOn(const char* fake)
+void CustomSettingsTest::OpenOn(const char* fake)
 {
     const std::string path = CFakeDevices::Path(fake);
     ASSERT_TRUE(ProfileFixture::Exists(path)) << path << " is not built";
@@ -31,13 +32,13 @@ void CustomPageTest::OpenOn(const char* fake)
     Notices();
 }
 
-void CustomPageTest::Reopen(const char* fake)
+void CustomSettingsTest::Reopen(const char* fake)
 {
     ASSERT_EQ(TWRC_SUCCESS, Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &m_Source));
     OpenOn(fake);
 }
 
-ScanSettings CustomPageTest::Plain()
+ScanSettings CustomSettingsTest::Plain()
 {
     ScanSettings s = {};
     s.scanMode = SCANMODE_GRAY;
@@ -51,14 +52,14 @@ ScanSettings CustomPageTest::Plain()
     return s;
 }
 
-void CustomPageTest::ShowCustomPage(CSheetSteps& steps)
+void CustomSettingsTest::ShowCustomPage(CSheetSteps& steps)
 {
     WaitForSheet(steps, 0);
-    steps.Do([] { PostMessageA(FindPropertySheet(), PSM_SETCURSEL, kCustomPage, 0); });
-    WaitForSheet(steps, kCustomPage);
+    steps.Do([] { PostMessageA(FindPropertySheet(), PSM_SETCURSEL, kCustomPageIndex, 0); });
+    WaitForSheet(steps, kCustomPageIndex);
 }
 
-void CustomPageTest::KeyTo(CSheetSteps& steps, int id, UINT key)
+void CustomSettingsTest::KeyTo(CSheetSteps& steps, int id, UINT key)
 {
     steps.Do([id, key] {
         SetFocus(Item(id));
@@ -67,7 +68,7 @@ void CustomPageTest::KeyTo(CSheetSteps& steps, int id, UINT key)
     steps.Wait(80);
 }
 
-void CustomPageTest::Choose(CSheetSteps& steps, int id, int index)
+void CustomSettingsTest::Choose(CSheetSteps& steps, int id, int index)
 {
     steps.Do([id, index] {
         HWND list = Item(id);
@@ -77,7 +78,7 @@ void CustomPageTest::Choose(CSheetSteps& steps, int id, int index)
     steps.Wait(60);
 }
 
-void CustomPageTest::WaitUntil(CSheetSteps& steps, std::function<bool()> cond, DWORD ms)
+void CustomSettingsTest::WaitUntil(CSheetSteps& steps, std::function<bool()> cond, DWORD ms)
 {
     DWORD start = 0;
     bool started = false;
@@ -90,7 +91,7 @@ void CustomPageTest::WaitUntil(CSheetSteps& steps, std::function<bool()> cond, D
     });
 }
 
-void CustomPageTest::Close(CSheetSteps& steps)
+void CustomSettingsTest::Close(CSheetSteps& steps)
 {
     steps.Do([] { PostMessageA(FindPropertySheet(), WM_COMMAND, IDCANCEL, 0); });
 }
@@ -119,7 +120,7 @@ void CALLBACK GuardTick(HWND, UINT, UINT_PTR, DWORD)
 
 }  // namespace
 
-std::vector<int> CustomPageTest::Run(CSheetSteps& steps)
+std::vector<int> CustomSettingsTest::Run(CSheetSteps& steps)
 {
     theApp.m_TwainState = 4;
     g_pGuarded = &steps;
@@ -139,17 +140,25 @@ std::vector<int> CustomPageTest::Run(CSheetSteps& steps)
     return results;
 }
 
-HWND CustomPageTest::Page()
+HWND CustomSettingsTest::Page()
 {
     return CurrentPage(FindPropertySheet());
 }
 
-HWND CustomPageTest::Item(int id)
+HWND CustomSettingsTest::Item(int id)
 {
     return GetDlgItem(Page(), id);
 }
 
-std::vector<std::string> CustomPageTest::Entries(int id)
+void CustomSettingsTest::ClickBox(int id)
+{
+    HWND button = Item(id);
+    RECT r = {};
+    GetClientRect(button, &r);
+    PostClickAt(button, WM_LBUTTONDOWN, POINT{6, r.bottom / 2});
+}
+
+std::vector<std::string> CustomSettingsTest::Entries(int id)
 {
     HWND list = Item(id);
     std::vector<std::string> entries;
@@ -164,27 +173,27 @@ std::vector<std::string> CustomPageTest::Entries(int id)
     return entries;
 }
 
-int CustomPageTest::Selection(int id)
+int CustomSettingsTest::Selection(int id)
 {
     return static_cast<int>(SendMessageA(Item(id), CB_GETCURSEL, 0, 0));
 }
 
-bool CustomPageTest::Checked(int id)
+bool CustomSettingsTest::Checked(int id)
 {
     return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-int CustomPageTest::SliderPos(int id)
+int CustomSettingsTest::SliderPos(int id)
 {
     return static_cast<int>(SendMessageA(Item(id), TBM_GETPOS, 0, 0));
 }
 
-std::string CustomPageTest::ScanFile(const char* name)
+std::string CustomSettingsTest::ScanFile(const char* name)
 {
     return ProfileFixture::ScanFolder() + name;
 }
 
-std::vector<uint8_t> CustomPageTest::GreyPicture(uint8_t level)
+std::vector<uint8_t> CustomSettingsTest::GreyPicture(uint8_t level)
 {
     const int size = 200;
     const size_t stride = (size * 3 + 3) / 4 * 4;
@@ -193,7 +202,7 @@ std::vector<uint8_t> CustomPageTest::GreyPicture(uint8_t level)
         .Pixels(std::vector<uint8_t>(stride * size, level)).Build();
 }
 
-std::vector<uint8_t> CustomPageTest::FileBytes(const std::string& path)
+std::vector<uint8_t> CustomSettingsTest::FileBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

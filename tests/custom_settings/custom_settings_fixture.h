@@ -13,37 +13,10 @@
 #include "shared/scan_settings.h"
 #include "shared/language_id.h"
 #include "tests/bitmap/bmp_maker.h"
+#include "tests/custom_page/custom_page_ids.h"
 #include "tests/sheet/sheet_fixture.h"
 
-// The page's controls.
-const int kBlackWhiteRadio = 1131;
-const int kHalftoneRadio = 1132;
-const int kGrayRadio = 1133;
-const int kColorRadio = 1134;
-const int kResolutionList = 1017;
-const int kScanSizeList = 1015;
-const int kFilterList = 1069;
-const int kInvertCheck = 1026;
-const int kBrightnessSlider = 1023;
-const int kContrastSlider = 1024;
-const int kGammaSlider = 1025;
-const int kHighlightSlider = 1028;
-const int kShadowSlider = 1027;
-const int kBrightnessText = 1019;
-const int kContrastText = 1020;
-const int kGammaText = 1021;
-const int kHighlightText = 1022;
-const int kShadowText = 1031;
-const int kResetButton = 1033;
-const int kPreviewButton = 889;
-const int kScanButton = 881;
-const int kFreeSpaceText = 1110;
-const int kStatusText = 1139;
-const int kPreviewWindow = 890;
-
-const int kCustomPage = 1;
-
-class CustomPageTest : public SheetFixture {
+class CustomSettingsTest : public SheetFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -80,6 +53,8 @@ public:
     // The page and its controls, on the open sheet.
     static HWND Page();
     static HWND Item(int id);
+    // A click on a check box or radio button, on its box.
+    static void ClickBox(int id);
     static std::string Text(int id) { return ItemText(Page(), id); }
     static std::vector<std::string> Entries(int id);
     static int Selection(int id);
