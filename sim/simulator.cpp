@@ -143,6 +143,18 @@ void CSimulator::Finish(Entry& entry, BOOL result, unsigned transferred)
     entry.call.dataLength = static_cast<int>(entry.data.size());
 }
 
+BOOL CSimulator::FinishRead(Entry& entry, const void* buffer, DWORD got, DWORD* read, BOOL result, bool unplug)
+{
+    if (read)
+        *read = got;
+    const unsigned char* data = static_cast<const unsigned char*>(buffer);
+    entry.data.assign(data, data + std::min<size_t>(got, kReadDataKept));
+    Finish(entry, result, got);
+    if (unplug)
+        Unplug();
+    return result;
+}
+
 int CSimulator::DeviceOf(HANDLE handle)
 {
     auto found = m_Handles.find(static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle)));
@@ -380,14 +392,7 @@ BOOL CSimulator::ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* read)
             m_Context.pageMs = m_Context.timeMs - m_Context.sheetMovedAt;
     }
     m_Pending.pending = false;
-    if (read)
-        *read = got;
-    const unsigned char* data = static_cast<const unsigned char*>(buffer);
-    entry.data.assign(data, data + std::min<size_t>(got, kReadDataKept));
-    Finish(entry, result, got);
-    if (unplug)
-        Unplug();
-    return result;
+    return FinishRead(entry, buffer, got, read, result, unplug);
 }
 
 BOOL CSimulator::CloseHandle(HANDLE handle)

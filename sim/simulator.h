@@ -78,6 +78,9 @@ private:
     bool SpeaksChip(int device) const;
     Entry& Record(int kind, HANDLE handle, int device, unsigned size);
     void Finish(Entry& entry, BOOL result, unsigned transferred);
+    // A read's end: the count for the caller, the data kept in the
+    // transcript, and the unplug a fault asked for.
+    BOOL FinishRead(Entry& entry, const void* buffer, DWORD got, DWORD* read, BOOL result, bool unplug);
     void ParseWrite(const unsigned char* data, DWORD size);
     DWORD Deliver(unsigned char* out, DWORD size);
 

@@ -1,14 +1,11 @@
 // The simulator's forwarding to its command-driven device, with every call
 // in the transcript like the chip device's.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "simulator.h"
 
 namespace {
-
-const size_t kReadDataKept = 64;
 
 unsigned ValueOf(HANDLE handle) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle)); }
 
@@ -46,14 +43,7 @@ BOOL CSimulator::CmdRead(HANDLE handle, void* buffer, DWORD size, DWORD* read)
     DWORD got = 0;
     bool unplug = false;
     BOOL result = m_Cmd.Read(ValueOf(handle), buffer, size, &got, m_LastError, unplug);
-    if (read)
-        *read = got;
-    const unsigned char* data = static_cast<const unsigned char*>(buffer);
-    entry.data.assign(data, data + std::min<size_t>(got, kReadDataKept));
-    Finish(entry, result, got);
-    if (unplug)
-        Unplug();
-    return result;
+    return FinishRead(entry, buffer, got, read, result, unplug);
 }
 
 BOOL CSimulator::CmdClose(HANDLE handle)

@@ -168,7 +168,7 @@ TW_UINT16 Get(TW_CAPABILITY* cap, GetKind kind)
     case ICAP_XRESOLUTION:
     case ICAP_YRESOLUTION:
         if (kind == GET_ALL)
-            return BuildRange(cap, Fix32Item(IntToFix32(50)), Fix32Item(IntToFix32(HighestResolution())),
+            return BuildRange(cap, Fix32Item(IntToFix32(50)), Fix32Item(IntToFix32(GetMaxResolution())),
                               Fix32Item(IntToFix32(50)), Fix32Item(IntToFix32(300)), Fix32Item(IntToFix32(s.res)));
         return BuildOneValue(cap, TWTY_FIX32, Fix32Item(IntToFix32(kind == GET_CURRENT ? s.res : 300)));
     case ICAP_BITORDER:

@@ -237,7 +237,7 @@ int DeviceIsPaperOn()
     return t && t->IO_IsPaperOn ? t->IO_IsPaperOn() : 0;
 }
 
-int HighestResolution()
+int GetMaxResolution()
 {
     const DeviceFunctionTable* t = Table();
     short first = 200, second = 0, third = 0;

@@ -42,7 +42,7 @@ short DeviceGetImageBlock(void* buffer, short rows, const ScanSettings* settings
 int DeviceFeedPage();
 int DeviceIsCalibrationNeeded();
 int DeviceIsPaperOn();
-int HighestResolution();
+int GetMaxResolution();
 int FilterCount();
 int PreviewResolution(short paperSource);
 int DeviceCalibrateScanner(short paperSource);

@@ -95,7 +95,7 @@ int ApplyPreset(ScanSettings* settings, int n)
     if (!IsPresetMode(mode))
         mode = p->values.mode;
     int dpi = Read(p, kDpiKey, p->values.dpi);
-    if (dpi < 50 || dpi > HighestResolution())
+    if (dpi < 50 || dpi > GetMaxResolution())
         dpi = p->values.dpi;
     const int filter = Read(p, kFilterKey, p->values.filter);
     int paper = Read(p, kPaperKey, p->values.paper);

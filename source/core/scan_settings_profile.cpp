@@ -117,7 +117,7 @@ int LoadScanSettings(const char* name)
     // A non-colour scanner's out-of-range mode still becomes colour.
     const int highestMode = IsColorCapable() ? SCANMODE_COLOR : SCANMODE_HALFTONE;
     Load(s, section, {"scan mode", &ScanSettings::scanMode, SCANMODE_COLOR, SCANMODE_GRAY, highestMode});
-    Load(s, section, {"resolution", &ScanSettings::res, 300, 50, HighestResolution()});
+    Load(s, section, {"resolution", &ScanSettings::res, 300, 50, GetMaxResolution()});
 
     const SettingsKey options[] = {
         {"compress", &ScanSettings::compress, 0, kAnyLow, kAnyHigh},

@@ -1,5 +1,6 @@
 #include "custom_settings_page.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,11 +81,6 @@ const SliderRange& RangeOf(int id)
             return r;
     }
     return kSliders[0];
-}
-
-int Clamp(int v, int low, int high)
-{
-    return v < low ? low : v > high ? high : v;
 }
 
 struct HelpContext {
@@ -211,12 +207,12 @@ BOOL CCustomSettingsPage::OnInitDialog()
     // reports more than its names can hold is cut to that.
     CComboBox* filters = Combo(IDC_CUSTOM_FILTER);
     filters->AddString(GetText(TextFilterNone));
-    const int filterCount = Clamp(static_cast<short>(FilterCount()), 0, kMaxFilters);
+    const int filterCount = std::clamp(static_cast<int>(static_cast<short>(FilterCount())), 0, kMaxFilters);
     for (int i = 0; i < filterCount; ++i)
         filters->AddString(GetText(TextFilterDescreen));
 
     CComboBox* resolutions = Combo(IDC_CUSTOM_RESOLUTION);
-    for (int dpi : ResolutionChoices(HighestResolution())) {
+    for (int dpi : ResolutionChoices(GetMaxResolution())) {
         char text[16];
         snprintf(text, sizeof text, "%d", dpi);
         resolutions->AddString(text);
@@ -317,7 +313,7 @@ int CCustomSettingsPage::LimitResolution(int v)
 {
     if (v < kMinResolution)
         return kMinResolution;
-    const int highest = HighestResolution();
+    const int highest = GetMaxResolution();
     return v < highest ? v : highest;
 }
 
@@ -472,7 +468,7 @@ void CCustomSettingsPage::OnHScroll(UINT code, UINT pos, CWnd* scrollBar)
             wanted = t.highlight - kToneGap;
         // Near the ends of the scale the gap gives way to the range.
         const SliderRange& r = RangeOf(id);
-        wanted = Clamp(wanted, r.low, r.high);
+        wanted = std::clamp(wanted, r.low, r.high);
         if (wanted != p) {
             p = wanted;
             slider->SetPos(p);

@@ -64,7 +64,7 @@ BOOL CPresetDlg::OnInitDialog()
 
     CComboBox* resolutions = static_cast<CComboBox*>(GetDlgItem(IDC_EDITOR_RESOLUTION));
     int selected = -1;
-    for (int dpi : ResolutionChoices(HighestResolution())) {
+    for (int dpi : ResolutionChoices(GetMaxResolution())) {
         char text[16];
         snprintf(text, sizeof(text), "%d", dpi);
         const int index = resolutions->AddString(text);

@@ -54,17 +54,6 @@ protected:
         ASSERT_EQ(ProcessCommandSetStartScan(nullptr, 0, m_Handle, CMDLIB_USB), 1);
         SimClearLogs();
     }
-    std::vector<unsigned> ReadSizes() const
-    {
-        std::vector<unsigned> sizes;
-        for (int i = 0; i < SimGetCallCount(); ++i) {
-            SimCall call;
-            SimGetCall(i, &call);
-            if (call.kind == SIM_CALL_READ)
-                sizes.push_back(call.size);
-        }
-        return sizes;
-    }
     int m_Handle = -1;
 };
 
@@ -153,7 +142,7 @@ TEST_F(ScanDataTest, DifferentialLinesRoundTrip)
         for (size_t i = 0; i < samples.size(); ++i)
             ASSERT_EQ(out[i], static_cast<unsigned char>(samples[i] << (8 - c.depth))) << "sample " << i;
         EXPECT_EQ(Bytes(out.end() - 32, out.end()), Bytes(32, 0xCC));
-        for (unsigned size : ReadSizes())
+        for (unsigned size : SimReadSizes())
             EXPECT_EQ(size % 64, 0u);
     }
 }
@@ -201,7 +190,7 @@ TEST_F(ScanDataTest, TenBitLineOfFourPixelsReadsOnePacketAndHoldsTheRest)
     unsigned char out[8];
     unsigned long read = 0;
     EXPECT_EQ(ReadScanData(m_Handle, CMDLIB_USB, 10, 4, out, 8, &read), 1);
-    EXPECT_EQ(ReadSizes(), std::vector<unsigned>{64});
+    EXPECT_EQ(SimReadSizes(), std::vector<unsigned>{64});
     EXPECT_EQ(g_StagingHeld, 58u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(out[2 * i] | out[2 * i + 1] << 8, samples[i]);
@@ -249,7 +238,7 @@ TEST_F(ScanDataTest, AFailedReadIsNotMaskedByLaterOnes)
         Bytes out(4 * c.pixels * 40);
         unsigned long read = 0;
         EXPECT_EQ(ReadScanData(m_Handle, CMDLIB_USB, c.bits, c.pixels, out.data(), 2 * c.pixels * 10, &read), 0);
-        EXPECT_GT(ReadSizes().size(), 1u);
+        EXPECT_GT(SimReadSizes().size(), 1u);
     }
 }
 
@@ -264,7 +253,7 @@ TEST_F(ScanDataTest, WholeBytesAndRefusals)
     // Widths and sizes in whole packets go straight into the buffer in one read.
     EXPECT_EQ(ReadScanData(m_Handle, CMDLIB_USB, 8, 1344, out.data(), out.size(), &read), 1);
     EXPECT_EQ(out, bytes);
-    EXPECT_EQ(ReadSizes(), std::vector<unsigned>{1344 * 4});
+    EXPECT_EQ(SimReadSizes(), std::vector<unsigned>{1344 * 4});
 
     struct Case {
         const char* name;
@@ -283,11 +272,11 @@ TEST_F(ScanDataTest, WholeBytesAndRefusals)
         Bytes buffer(c.size + 16);
         EXPECT_EQ(ReadScanData(m_Handle, CMDLIB_USB, c.bits, c.pixels, buffer.data(), c.size, &read), 0);
         EXPECT_EQ(read, 0u);
-        EXPECT_TRUE(ReadSizes().empty());
+        EXPECT_TRUE(SimReadSizes().empty());
     }
     // Other depths, as the scan control passes its pixel count: one read as it comes.
     Stream(bytes);
     EXPECT_EQ(ReadScanData(m_Handle, CMDLIB_USB, 1344, 1344, out.data(), 1344 * 2, &read), 1);
     EXPECT_EQ(read, 1344u * 2);
-    EXPECT_EQ(ReadSizes(), std::vector<unsigned>{1344 * 2});
+    EXPECT_EQ(SimReadSizes(), std::vector<unsigned>{1344 * 2});
 }

@@ -75,7 +75,7 @@ TEST_F(CmdScannerTest, CalibrationStripsOnTheWire)
     endScan[2] = 4;
     EXPECT_EQ(requests[5], endScan);
     // Ten lines more than the window holds, in one read each.
-    EXPECT_EQ(ReadSizes(), (std::vector<unsigned>{522 * 1344, 11 * 1344, 522 * 1344}));
+    EXPECT_EQ(SimReadSizes(), (std::vector<unsigned>{522 * 1344, 11 * 1344, 522 * 1344}));
     EXPECT_EQ(ProtocolErrors(), std::vector<std::string>());
 }
 

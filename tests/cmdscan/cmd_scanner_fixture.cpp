@@ -150,17 +150,6 @@ std::vector<Bytes> CmdScannerTest::Requests() const
     return requests;
 }
 
-std::vector<unsigned> CmdScannerTest::ReadSizes() const
-{
-    std::vector<unsigned> sizes;
-    for (int i = 0; i < SimGetCallCount(); ++i) {
-        SimCall call;
-        SimGetCall(i, &call);
-        if (call.kind == SIM_CALL_READ)
-            sizes.push_back(call.size);
-    }
-    return sizes;
-}
 
 std::vector<std::string> CmdScannerTest::Boxes() const { return MessageBoxesSeen(*m_Script); }
 

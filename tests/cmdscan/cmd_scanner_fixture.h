@@ -46,7 +46,6 @@ protected:
 
     // The request blocks sent, each 64 bytes.
     std::vector<Bytes> Requests() const;
-    std::vector<unsigned> ReadSizes() const;
     std::vector<std::string> Boxes() const;
     std::vector<std::string> ProtocolErrors() const;
     SimCmdState State() const;

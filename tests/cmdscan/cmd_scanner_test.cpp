@@ -84,7 +84,7 @@ TEST_F(CmdScannerTest, PageStartAt300DpiOnTheWire)
         poll, poll, poll,
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(ReadSizes().empty());
+    EXPECT_TRUE(SimReadSizes().empty());
     SimCmdWindow window = State().window;
     EXPECT_EQ(window.resolution, 300u);
     EXPECT_EQ(window.outputPixels, 320u);

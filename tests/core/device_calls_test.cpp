@@ -26,7 +26,7 @@ void ExpectNoLibraryValues(const char* what)
     EXPECT_EQ(0, DeviceGetImageBlock(nullptr, 10, &s, 1, 1)) << what;
     EXPECT_EQ(0, DeviceFeedPage()) << what;
     EXPECT_EQ(0, DeviceIsPaperOn()) << what;
-    EXPECT_EQ(200, HighestResolution()) << what;
+    EXPECT_EQ(200, GetMaxResolution()) << what;
     EXPECT_EQ(0, FilterCount()) << what;
     EXPECT_EQ(50, PreviewResolution(0)) << what;
     EXPECT_EQ(0, DeviceCalibrateScanner(0)) << what;
@@ -127,7 +127,7 @@ TEST_F(DeviceCallsTest, ResolutionAndPreviewLimits)
     const std::pair<int, int> resolutions[] = {{100, 200}, {199, 200}, {200, 200}, {600, 600}, {1200, 1200}};
     for (const auto& r : resolutions) {
         m_Fakes.Set("", "resolution", r.first);
-        EXPECT_EQ(r.second, HighestResolution()) << r.first;
+        EXPECT_EQ(r.second, GetMaxResolution()) << r.first;
     }
     const std::pair<int, int> previews[] = {{10, 30}, {29, 30}, {30, 30}, {75, 75}};
     for (const auto& p : previews) {

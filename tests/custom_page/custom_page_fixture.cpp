@@ -234,7 +234,6 @@ void CustomPageFixture::EndSession()
     TW_PENDINGXFERS pending = {};
     Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
     Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-    TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    DisableSource();
     Notices();
 }

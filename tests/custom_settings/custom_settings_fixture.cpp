@@ -134,8 +134,7 @@ std::vector<int> CustomSettingsTest::Run(CSheetSteps& steps)
     m_Notices = Notices();
     TW_PENDINGXFERS pending = {};
     Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-    TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    DisableSource();
     theApp.m_TwainState = 4;
     return results;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bulk_writes.h"
 #include "device/models/calibration_reload.h"
 #include "sim/scansim.h"
 #include "tests/engines/engine_fixture.h"
@@ -17,22 +18,6 @@
 namespace {
 
 typedef std::vector<Bytes> WriteList;
-
-WriteList BulkWrites()
-{
-    WriteList writes;
-    for (int i = 0; i < SimGetCallCount(); ++i) {
-        SimCall call;
-        if (!SimGetCall(i, &call) || call.kind != SIM_CALL_WRITE)
-            continue;
-        Bytes data(call.dataLength);
-        SimGetCallData(i, data.data(), call.dataLength);
-        writes.push_back(data);
-    }
-    return writes;
-}
-
-bool IsReadHeader(const Bytes& w) { return w.size() == 4 && (w[0] == 1 || w[0] == 3); }
 
 // Every file of the folder and its bytes.
 std::map<std::string, Bytes> FolderFiles(const std::string& folder)

@@ -10,30 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "bulk_writes.h"
 #include "session_driver.h"
 #include "sim/scansim.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
-
-// Every bulk write of the transcript since the logs were cleared, in order.
-std::vector<Bytes> Writes()
-{
-    std::vector<Bytes> writes;
-    const int count = SimGetCallCount();
-    for (int i = 0; i < count; ++i) {
-        SimCall call;
-        if (!SimGetCall(i, &call) || call.kind != SIM_CALL_WRITE)
-            continue;
-        Bytes data(call.dataLength);
-        SimGetCallData(i, data.data(), call.dataLength);
-        writes.push_back(data);
-    }
-    return writes;
-}
-
-bool IsReadHeader(const Bytes& w) { return w.size() == 4 && (w[0] == 1 || w[0] == 3); }
 bool IsRegisterWrite(const Bytes& w, unsigned char reg, unsigned char value)
 {
     return w == Bytes{0, reg, 0, 1, value};
@@ -82,7 +64,7 @@ protected:
         ASSERT_TRUE(m_Scanner.OpenAndEnable());
         SimClearLogs();
         ASSERT_EQ(TWRC_XFERDONE, m_Scanner.Native(image));
-        *writes = Writes();
+        *writes = BulkWrites();
         m_Scanner.Close();
         ASSERT_GT(image->height, 0);
     }

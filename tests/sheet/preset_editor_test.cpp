@@ -98,8 +98,7 @@ protected:
         Key(steps, VK_ESCAPE);
         EnableWithSheet(steps);
         Notices();
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
         return view;
     }
     static void Choose(HWND editor, int list, const char* text)

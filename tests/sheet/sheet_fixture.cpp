@@ -105,6 +105,12 @@ std::vector<std::string> SheetFixture::Notices()
     return out;
 }
 
+void SheetFixture::DisableSource()
+{
+    TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
+    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+}
+
 void SheetFixture::WaitForSheet(CSheetSteps& steps, int page)
 {
     steps.Add([page] {

@@ -33,6 +33,9 @@ protected:
     // ("XFERREADY", "CLOSEDSREQ"), removed from the queue.
     std::vector<std::string> Notices();
 
+    // MSG_DISABLEDS for the host window: the source back in state 4.
+    void DisableSource();
+
     // Steps: wait for a sheet on the page with that index; a key to it.
     void WaitForSheet(CSheetSteps& steps, int page);
     void Key(CSheetSteps& steps, UINT key);

@@ -137,8 +137,7 @@ TEST_F(SHEET_LOOK_SUITE, EveryPageInTheSystemsLanguages)
         Key(steps, VK_ESCAPE);
         EnableWithSheet(steps);
         Notices();
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
 
         EXPECT_TRUE(captured) << language.second;
         EXPECT_TRUE(failures.empty()) << language.second << " " << ::testing::PrintToString(failures);

@@ -71,8 +71,7 @@ TEST_F(SheetSessionTest, AClickOnAPresetScansWithIt)
         EXPECT_EQ(profile, ProfileFixture::Contents());
         TW_PENDINGXFERS pending = {};
         Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
     }
 }
 
@@ -116,8 +115,7 @@ TEST_F(SheetSessionTest, KeysOnEachPage)
         }
         TW_PENDINGXFERS pending = {};
         Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
     }
 }
 
@@ -247,8 +245,7 @@ TEST_F(SheetSessionTest, APaperIsNudgedInOncePerInsertion)
         EXPECT_EQ(c.afterInsert, afterInsert) << "auto feed " << c.autoFeed;
         EXPECT_EQ(c.afterSecond, afterSecond) << "auto feed " << c.autoFeed;
         Notices();
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
     }
     g_AutoFeed = 1;
 }
@@ -405,8 +402,7 @@ TEST_F(SheetSessionTest, PresetDescriptionsInThreeLanguages)
         Key(steps, VK_ESCAPE);
         EnableWithSheet(steps);
         Notices();
-        TW_USERINTERFACE ui = {FALSE, FALSE, m_hHost};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        DisableSource();
 
         const int l = c.language - kFirstLanguage;
         EXPECT_EQ(TextPresetHelp.text[l], help) << c.language;

@@ -31,6 +31,18 @@ inline std::vector<std::string> SimProtocolErrors()
     return errors;
 }
 
+// The sizes of the data reads the device was asked for, in order.
+inline std::vector<unsigned> SimReadSizes()
+{
+    std::vector<unsigned> sizes;
+    for (int i = 0; i < SimGetCallCount(); ++i) {
+        SimCall call;
+        if (SimGetCall(i, &call) && call.kind == SIM_CALL_READ)
+            sizes.push_back(call.size);
+    }
+    return sizes;
+}
+
 inline SimCmdState SimCmdCurrentState()
 {
     SimCmdState state;

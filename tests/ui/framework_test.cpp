@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/afxwin.h"
+#include "tests/sheet/sheet_automation.h"
 #include "tests/support/dialog_driver.h"
 
 namespace {
@@ -389,18 +390,6 @@ BEGIN_MESSAGE_MAP(CLogSheet, CPropertySheet)
     ON_COMMAND(2002, OnSheetOnlyCommand)
 END_MESSAGE_MAP()
 
-std::string TabText(HWND sheet, int index)
-{
-    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    char text[64] = "";
-    TCITEMA item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof(text);
-    SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 const int kSheetTabControl = 0x3020;
 
 class FrameworkSheetTest : public FrameworkDialogTest {
@@ -427,7 +416,7 @@ TEST_F(FrameworkSheetTest, PagesGetTheirTitlesNotificationsAndCommands)
     HWND running = nullptr;
     m_Steps.Add([&] {
         running = sheet.m_hWnd;
-        tabs = {TabText(sheet.m_hWnd, 0), TabText(sheet.m_hWnd, 1)};
+        tabs = {TabTitle(sheet.m_hWnd, 0), TabTitle(sheet.m_hWnd, 1)};
         active.push_back(sheet.GetActiveIndex());
         m_Log.push_back("select B");
         sheet.SetActivePage(1);
